@@ -150,6 +150,65 @@ typedef struct CCDoActionMessage {
     struct CCActionParamValueOpaque* params;
 } CCDoActionMessage;
 
+/* "AI Live Effect" messages. The dictionaries are the host's, valid during the message. */
+struct CCDictionaryOpaque;
+struct CCArtStyleOpaque;
+
+/* "AI Live Effect Edit Parameters": the user applies the effect or edits an instance. The plug-in shows its
+ * dialog on the dictionary and sets `done` when the dictionary holds the values to go live with. */
+typedef struct CCEffectEditMessage {
+    CCMessageHeader d;
+    CCLiveEffectHandle effect;
+    struct CCDictionaryOpaque* params;
+    CCArtHandle art;      /* the object the instance belongs to (the first, for several) */
+    CCBool32 isNew;       /* the effect is being applied, not edited */
+    CCBool32 allowPreview;
+    CCBool32 done;        /* out */
+} CCEffectEditMessage;
+
+/* "AI Live Effect Go Live": make the effect's result from a copy of the instance's source. The plug-in
+ * edits `inputArt` or builds new art and sets `outputArt` (null keeps the input as the result). */
+typedef struct CCEffectGoLiveMessage {
+    CCMessageHeader d;
+    CCLiveEffectHandle effect;
+    struct CCDictionaryOpaque* params;
+    CCArtHandle inputArt;
+    CCArtHandle outputArt; /* out */
+} CCEffectGoLiveMessage;
+
+/* "AI Live Effect Interpolate Parameters": the parameters of a blend step between two instances. */
+typedef struct CCEffectInterpolateMessage {
+    CCMessageHeader d;
+    CCLiveEffectHandle effect;
+    struct CCDictionaryOpaque* startParams;
+    struct CCDictionaryOpaque* endParams;
+    struct CCDictionaryOpaque* outputParams; /* out: filled by the plug-in */
+    double t;                                 /* 0 at the start instance, 1 at the end */
+} CCEffectInterpolateMessage;
+
+/* "AI Live Effect Input Type": the kinds of art the effect takes (kCCEffectInput* bits). */
+typedef struct CCEffectInputTypeMessage {
+    CCMessageHeader d;
+    CCLiveEffectHandle effect;
+    CCArtHandle inputArt;
+    int32_t inputKinds; /* out */
+} CCEffectInputTypeMessage;
+
+/* "AI Live Effect Handle Merge": the object's style is merged into plain art; the effect decides what of
+ * it to keep. */
+typedef struct CCEffectMergeMessage {
+    CCMessageHeader d;
+    CCLiveEffectHandle effect;
+    CCArtHandle art;
+    struct CCArtStyleOpaque* style;
+} CCEffectMergeMessage;
+
+/* "AI Timer" / "AI Go". */
+typedef struct CCTimerMessage {
+    CCMessageHeader d;
+    CCTimerHandle timer;
+} CCTimerMessage;
+
 #ifdef __cplusplus
 }
 #endif

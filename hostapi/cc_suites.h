@@ -548,6 +548,113 @@ typedef struct CCActionManagerSuite {
     /* Records one event of an action with a dialog mode and a copy of the block. */
     CCErr (*RecordActionEvent)(const char* name, int32_t dialogMode, CCActionParamValueRef value);
 } CCActionManagerSuite;
+/* ---- Live effects, their parameter dictionaries and art styles ----------------------------------- */
+
+/* A dictionary of values under text keys. The host owns it; the plug-in never disposes a dictionary a
+ * message hands it. */
+typedef struct CCDictionaryOpaque* CCDictionaryRef;
+/* An art style: the ordered effects applied to an object. Styles are the host's and never disposed. */
+typedef struct CCArtStyleOpaque* CCArtStyleHandle;
+/* A parsed art style the plug-in takes apart and rebuilds; disposed by the plug-in. */
+typedef struct CCStyleParserOpaque* CCStyleParser;
+/* One effect of a parsed style. */
+typedef struct CCParserEffectOpaque* CCParserEffect;
+
+/* Value types of dictionary entries. */
+enum {
+    kCCDictNoEntry = 0,
+    kCCDictInteger = 1,
+    kCCDictBoolean = 2,
+    kCCDictReal = 3,
+    kCCDictString = 4
+};
+
+/* A dictionary has no value of the asked type under the key. */
+#define kCCDictKeyNotFoundErr CC_FOURCC('D', 'K', 'E', 'Y')
+
+typedef struct CCDictionarySuite {
+    /* Pure query: whether the dictionary holds the key (of any type). */
+    CCBool32 (*IsKnown)(CCDictionaryRef dict, const char* key);
+    CCErr (*GetEntryType)(CCDictionaryRef dict, const char* key, int32_t* type);
+    CCErr (*GetRealEntry)(CCDictionaryRef dict, const char* key, double* value);
+    CCErr (*SetRealEntry)(CCDictionaryRef dict, const char* key, double value);
+    CCErr (*GetIntegerEntry)(CCDictionaryRef dict, const char* key, int32_t* value);
+    CCErr (*SetIntegerEntry)(CCDictionaryRef dict, const char* key, int32_t value);
+    CCErr (*GetBooleanEntry)(CCDictionaryRef dict, const char* key, CCBool32* value);
+    CCErr (*SetBooleanEntry)(CCDictionaryRef dict, const char* key, CCBool32 value);
+    CCErr (*DeleteEntry)(CCDictionaryRef dict, const char* key);
+} CCDictionarySuite;
+
+/* What a live effect tells the host about itself. */
+typedef struct CCLiveEffectData {
+    CCPluginRef self;
+    const char* name;  /* unique among effects */
+    const char* title; /* shown in the host's lists of effects */
+    int32_t majorVersion;
+    int32_t inputKinds; /* kCCEffectInput* bits: the kinds of art the effect takes */
+    int32_t styleFlags; /* kCCEffectStyle* */
+} CCLiveEffectData;
+
+/* Kinds of art an effect takes as its input. */
+enum {
+    kCCEffectInputPaths = 1,
+    kCCEffectInputGroups = 2,
+    kCCEffectInputCompounds = 4
+};
+
+/* The effect works on the geometry before fill and stroke are drawn. */
+#define kCCEffectStylePreEffect 1
+
+/* UpdateParameters option: the edit is finished (the dialog's OK); without it the update is a preview. */
+#define kCCEffectUpdateFinal 0x10000
+
+typedef struct CCLiveEffectSuite {
+    CCErr (*AddLiveEffect)(const CCLiveEffectData* data, CCLiveEffectHandle* effect);
+    /* The effect's item in the host's Effect menu, under a category. */
+    CCErr (*AddLiveEffectMenuItem)(CCLiveEffectHandle effect, const char* name, const char* category,
+                                   const char* title, CCMenuItemHandle* item);
+    CCErr (*GetLiveEffectName)(CCLiveEffectHandle effect, const char** name);
+    /* The plug-in changed the parameters of the instance being edited (the dictionary an edit message
+     * handed it): the host asks for the parameters again and, when the plug-in marks them done, has the
+     * instance go live with them. kCCStaleHandleErr when no instance is being edited with that
+     * dictionary. */
+    CCErr (*UpdateParameters)(CCDictionaryRef params, int32_t options);
+} CCLiveEffectSuite;
+
+typedef struct CCArtStyleSuite {
+    CCErr (*GetArtStyle)(CCArtHandle art, CCArtStyleHandle* style);
+    /* Gives the object the style; a style without effects leaves the object plain. */
+    CCErr (*SetArtStyle)(CCArtHandle art, CCArtStyleHandle style);
+} CCArtStyleSuite;
+
+typedef struct CCArtStyleParserSuite {
+    CCErr (*NewParser)(CCStyleParser* parser);
+    CCErr (*DisposeParser)(CCStyleParser parser);
+    /* Takes a style apart into its effects; the focus is the effect a message is about, else the last. */
+    CCErr (*ParseStyle)(CCStyleParser parser, CCArtStyleHandle style);
+    CCErr (*CountEffects)(CCStyleParser parser, int32_t* count);
+    CCErr (*GetFocusEffect)(CCStyleParser parser, CCParserEffect* effect);
+    CCErr (*GetEffectHandle)(CCParserEffect effect, CCLiveEffectHandle* liveEffect);
+    CCErr (*RemoveEffect)(CCStyleParser parser, CCParserEffect effect);
+    /* A style made of the parser's effects as they are now. */
+    CCErr (*CreateNewStyle)(CCStyleParser parser, CCArtStyleHandle* style);
+} CCArtStyleParserSuite;
+
+/* ---- Timers and the browser ------------------------------------------------------------------------ */
+
+typedef struct CCTimerSuite {
+    /* The host sends "AI Timer" / "AI Go" to the plug-in every `period` ticks (60 a second) while active. */
+    CCErr (*AddTimer)(CCPluginRef plugin, const char* name, int32_t period, CCTimerHandle* timer);
+    CCErr (*SetTimerActive)(CCTimerHandle timer, CCBool32 active);
+    CCErr (*SetTimerPeriod)(CCTimerHandle timer, int32_t period);
+} CCTimerSuite;
+
+typedef struct CCURLSuite {
+    /* Pure query: whether a web browser can be started. */
+    CCBool32 (*IsBrowserAvailable)(void);
+    CCErr (*OpenURL)(const char* url);
+} CCURLSuite;
+
 /* ---- Folders, file paths, strings, preferences and extensions ------------------------------------ */
 
 /* A text the host owns; the plug-in disposes what it is given. */

@@ -108,6 +108,7 @@ struct Host::Impl {
     void dropJournal();            // before the document it observes goes away
     bool pressing = false;         // between "AI Mouse Down" and "AI Mouse Up"
     int topLevel = 0;              // messages being delivered from outside the plug-in
+    bool dialogHeld = false;       // a context the plug-in pushed outlived its message: one transaction open
     // Delivers a message from outside the plug-in inside its undo transaction (the press's, or one of
     // its own), then redraws when it was a tool event or a redraw was asked for. Nested messages (sent
     // while the plug-in handles one) are delivered plainly.

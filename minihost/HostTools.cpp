@@ -93,7 +93,9 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
         pressing = true;
         lastLabel.clear();
     } else if (!pressing) {
-        if (UndoJournal* j = currentJournal())
+        // A dialog that holds the plug-in's context keeps its transaction open across its messages.
+        UndoJournal* j = currentJournal();
+        if (j && !(dialogHeld && j->inTransaction()))
             j->begin(std::string(caller) + " / " + selector);
     }
 
@@ -103,7 +105,10 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
 
     if (up || !pressing) {
         pressing = false;
-        if (journal)
+        // While the plug-in holds an application context after its message returned, a dialog is up: its
+        // previews, its OK or its cancel all belong to one undo step, which ends when the context is popped.
+        dialogHeld = !contexts.empty();
+        if (journal && !dialogHeld)
             journal->commit();
     }
     if (toolEvent || redrawPending)
