@@ -119,6 +119,15 @@ class CornerPressTest : public ::testing::Test {
         ASSERT_EQ(host.mouseUp(drags.empty() ? at : drags.back(), releaseModifiers), kCCNoErr);
     }
 
+    // The same press with modifier keys held from the mouse-down to the release.
+    void pressHolding(std::int32_t modifiers, const RealPoint& at, const std::vector<RealPoint>& drags)
+    {
+        ASSERT_EQ(host.mouseDown(at, modifiers), kCCNoErr);
+        for (const RealPoint& p : drags)
+            ASSERT_EQ(host.mouseDrag(p, modifiers), kCCNoErr);
+        ASSERT_EQ(host.mouseUp(drags.empty() ? at : drags.back(), modifiers), kCCNoErr);
+    }
+
     const std::vector<CCPathSegment>& segs(ObjectId id) const { return doc->get(id)->segments; }
 
     std::vector<ArtState> snapshot() const
@@ -141,6 +150,13 @@ class CornerPressTest : public ::testing::Test {
 
     bool printed(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
 };
+
+inline void expectPoint(const RealPoint& actual, const RealPoint& expected, const std::string& what,
+                        double tolerance = 1e-9)
+{
+    EXPECT_NEAR(actual.x, expected.x, tolerance) << what;
+    EXPECT_NEAR(actual.y, expected.y, tolerance) << what;
+}
 
 inline RealPoint towards(const RealPoint& from, double length, double degrees)
 {

@@ -32,7 +32,7 @@ CCErr setDefaults(CurvicraftGlobals& g)
     g.revOvalCorner = {0, 20, 50, 50, 100, 0, 0, 0};
     g.roundCorner = {0, 20, 50, 0};
     g.revRoundCorner = {0, 20, 50, 0};
-    g.bevelCorner = {0, 20, 50, 50, 50, 100, 0, 0, 0, 0};
+    g.bevelCorner = {{0, 20, 50, 50, 100, 0, 0, 0}, 50, 0};
     g.ellipseSeg = {0, 0.2, 1.0, 0};
     g.duplicateSeg = {0, 0};
     g.roughenSeg = {0, 20, 2, 1, 20};

@@ -25,15 +25,13 @@ CCErr hitTestTool(const RealPoint& point, ToolHit& out)
 
 } // namespace
 
-CCErr cornerPressMouseDown(const CCToolMessage* message, CornerRoutine routine)
+CCErr pickToolHit(const CCToolMessage* message, ToolHit& hit, bool& picked)
 {
-    CurvicraftGlobals* g = globals();
-    g->toolHit = ToolHit{};
-
-    ToolHit hit;
+    picked = false;
+    globals()->toolHit = ToolHit{};
+    hit = ToolHit{};
     if (CCErr err = hitTestTool(message->cursor, hit))
         return err;
-
     if (hit.hit == 0 || hit.path == nullptr || !artIsSelected(hit.path))
         return kCCNoErr;
     std::int16_t type = kCCUnknownArt;
@@ -43,7 +41,31 @@ CCErr cornerPressMouseDown(const CCToolMessage* message, CornerRoutine routine)
         return kCCNoErr;
     if (CCErr err = checkNotOnTextPath(hit.path))
         return err;
-    if (hit.part != HitPart::Anchor)
+    picked = true;
+    return kCCNoErr;
+}
+
+CCErr revertAndHitTest(const CCToolMessage* message, ToolHit& hit)
+{
+    if (CCErr err = sUndo->UndoChanges())
+        return err;
+    return hitTestTool(message->cursor, hit);
+}
+
+bool pressedPathLive()
+{
+    const ArtHandle path = globals()->toolHit.path;
+    return path != nullptr && sArt->ValidArt(path);
+}
+
+CCErr cornerPressMouseDown(const CCToolMessage* message, CornerRoutine routine)
+{
+    CurvicraftGlobals* g = globals();
+    ToolHit hit;
+    bool picked = false;
+    if (CCErr err = pickToolHit(message, hit, picked))
+        return err;
+    if (!picked || hit.part != HitPart::Anchor)
         return kCCNoErr;
 
     g->toolHit = hit;
@@ -60,16 +82,11 @@ CCErr cornerPressMouseDrag(const CCToolMessage* message, CornerRoutine routine)
     CurvicraftGlobals* g = globals();
     if (!cornerPressTracking())
         return kCCNoErr;
-    if (CCErr err = sUndo->UndoChanges())
-        return err;
-
     ToolHit hit;
-    if (CCErr err = hitTestTool(message->cursor, hit))
+    if (CCErr err = revertAndHitTest(message, hit))
         return err;
     g->currentPoint = hit.point;
-
-    // The pressed path exists in the reverted state; a handle gone stale another way is left alone.
-    if (!sArt->ValidArt(g->toolHit.path))
+    if (!pressedPathLive())
         return kCCNoErr;
     return routine(g->toolHit.path, g->toolHit.segmentIndex);
 }
@@ -112,6 +129,29 @@ CCErr replaceCornerAnchor(ArtHandle path, int anchorIndex, const PathSegment& or
 bool optionKeyDown(const CCToolMessage* message)
 {
     return (message->modifiers & kCCEventModifierOption) != 0;
+}
+
+bool shiftKeyDown(const CCToolMessage* message)
+{
+    return (message->modifiers & kCCEventModifierShift) != 0;
+}
+
+CCErr drawCornerGuide(const RealPoint (&points)[3])
+{
+    CCLayerHandle layer = nullptr;
+    if (CCErr err = sLayer->GetCurrentLayer(&layer))
+        return err;
+    ArtHandle layerArt = nullptr;
+    if (CCErr err = sArt->GetFirstArtOfLayer(layer, &layerArt))
+        return err;
+    ArtHandle art = nullptr;
+    if (CCErr err = sArt->NewArt(kCCPathArt, kCCPlaceInsideOnTop, layerArt, &art))
+        return err;
+    globals()->tempArt = art;
+    PathSegment segments[3];
+    for (int i = 0; i < 3; ++i)
+        segments[i] = PathSegment{points[i], points[i], points[i], 1};
+    return sPath->SetPathSegments(art, 0, 3, segments);
 }
 
 } // namespace curvicraft

@@ -1,5 +1,5 @@
-// The press cycle the corner tools share: the corner pick at mouse-down, the drag step that reverts the
-// previous step and rebuilds the corner for the new cursor point, and the Alt test of the release.
+// The press cycle the corner tools share: the pick at mouse-down, the drag step that reverts the previous
+// step and rebuilds the corner for the new cursor point, the modifier tests and the guide drawn as tempArt.
 #pragma once
 
 #include "cc_messages.h"
@@ -11,6 +11,17 @@ namespace curvicraft {
 // Rebuilds the corner at an anchor of a path from globals()->pressPoint and currentPoint. Geometry that
 // does not qualify is no error: 0 and no change.
 using CornerRoutine = CCErr (*)(ArtHandle path, int anchorIndex);
+
+// Resets toolHit and hit-tests at the cursor (request kind 8). `picked` is set when the hit names a selected
+// path that does not carry text on a path; which part qualifies is the tool's choice. A path carrying text
+// on a path returns 'fLtP'; host errors of the hit test and the type query are returned.
+CCErr pickToolHit(const CCToolMessage* message, ToolHit& hit, bool& picked);
+
+// A drag step's start: reverts the previous step through the host's undo and hit-tests at the cursor.
+CCErr revertAndHitTest(const CCToolMessage* message, ToolHit& hit);
+
+// Whether the path of the press still exists: it does in the reverted state unless something else removed it.
+bool pressedPathLive();
 
 // Resets toolHit and hit-tests at the cursor. Only an anchor of a selected path qualifies (not one carrying
 // text on a path: 'fLtP'); otherwise 0 and the press is ignored until the release. A qualifying hit is kept
@@ -36,5 +47,12 @@ CCErr replaceCornerAnchor(ArtHandle path, int anchorIndex, const PathSegment& or
 
 // True when the Option (Alt) key is down in the event.
 bool optionKeyDown(const CCToolMessage* message);
+
+// True when the Shift key is down in the event.
+bool shiftKeyDown(const CCToolMessage* message);
+
+// Draws an open path of three retracted corner anchors on top of the current layer as the press's tempArt,
+// which the framework disposes of at the next drag step and at the release.
+CCErr drawCornerGuide(const RealPoint (&points)[3]);
 
 } // namespace curvicraft

@@ -41,8 +41,8 @@ bool findStraightCorner(const PathSegment* segments, int count, bool closed, int
     return true;
 }
 
-bool chooseCornerSector(const RealPoint& corner, const RealPoint& prevAnchor, const RealPoint& nextAnchor,
-                        const RealPoint& cursor, NearStraightCorner nearStraight, CornerSector& out)
+bool decomposeAlongCorner(const RealPoint& corner, const RealPoint& prevAnchor, const RealPoint& nextAnchor,
+                          const RealPoint& cursor, RealPoint& onPrev, RealPoint& onNext)
 {
     const RealPoint& o = corner;
     const RealPoint& p = cursor;
@@ -62,6 +62,18 @@ bool chooseCornerSector(const RealPoint& corner, const RealPoint& prevAnchor, co
     if (!intersectLines(nextAnchor, o, p, along(p, phiPrev), b))
         return false;
     if (pointDistance(a, o) < kCoordTolerance || pointDistance(b, o) < kCoordTolerance)
+        return false;
+    onPrev = a;
+    onNext = b;
+    return true;
+}
+
+bool chooseCornerSector(const RealPoint& corner, const RealPoint& prevAnchor, const RealPoint& nextAnchor,
+                        const RealPoint& cursor, NearStraightCorner nearStraight, CornerSector& out)
+{
+    const RealPoint& o = corner;
+    RealPoint a{}, b{};
+    if (!decomposeAlongCorner(o, prevAnchor, nextAnchor, cursor, a, b))
         return false;
 
     const double alpha = positiveAngle(pointAngle(o, a));

@@ -20,6 +20,13 @@ struct CornerNeighbours {
 // three anchors, the end anchors of an open path and an index out of range.
 bool findStraightCorner(const PathSegment* segments, int count, bool closed, int anchorIndex, CornerNeighbours& out);
 
+// Splits cursor - corner into its components along the two corner lines: cursor - corner = (onPrev - corner)
+// + (onNext - corner), onPrev on the line through the previous anchor, onNext on the next one's. False when the
+// cursor is on the corner, within 0.01 degree of either line, when a line intersection fails (parallel
+// lines) or when either component is shorter than 0.001.
+bool decomposeAlongCorner(const RealPoint& corner, const RealPoint& prevAnchor, const RealPoint& nextAnchor,
+                          const RealPoint& cursor, RealPoint& onPrev, RealPoint& onNext);
+
 // How a corner within one degree of straight is treated: refused, or kept like any other corner (its
 // sector is the one the cursor lies in, as for every other corner).
 enum class NearStraightCorner { Refuse, Accept };

@@ -2,6 +2,7 @@
 
 #include "CornerPress.h"
 #include "CornerSector.h"
+#include "LengthInfo.h"
 #include "host/Suites.h"
 #include "settings/Units.h"
 #include "tools/framework/ToolDispatch.h"
@@ -54,15 +55,7 @@ void readRadiusCornerParams(std::string_view text, RadiusCornerSettings& setting
 CCErr radiusCornerInfo(const RadiusCornerSettings& settings, std::int16_t& unitsIndex, std::string& info)
 {
     info.clear();
-    const double value = toUnits(settings.lastRadius, unitsIndex);
-    char number[64] = {};
-    if (CCErr err = sUser->NumberToString(value, 3, number, sizeof number))
-        return err;
-    number[sizeof number - 1] = 0;
-    info = number;
-    info += ' ';
-    info += unitsName(unitsIndex);
-    return kCCNoErr;
+    return appendLengthInfo(settings.lastRadius, unitsIndex, info);
 }
 
 CCErr radiusCornerMouseUp(const CCToolMessage* message, RadiusCornerSettings& settings)

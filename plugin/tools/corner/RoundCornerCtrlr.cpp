@@ -54,28 +54,6 @@ CCErr roundCornerMouseUp(CCToolMessage* message)
     return radiusCornerMouseUp(message, globals()->roundCorner);
 }
 
-namespace {
-
-CCErr drawRadiusGuide(const RealPoint guide[3])
-{
-    CCLayerHandle layer = nullptr;
-    if (CCErr err = sLayer->GetCurrentLayer(&layer))
-        return err;
-    ArtHandle layerArt = nullptr;
-    if (CCErr err = sArt->GetFirstArtOfLayer(layer, &layerArt))
-        return err;
-    ArtHandle art = nullptr;
-    if (CCErr err = sArt->NewArt(kCCPathArt, kCCPlaceInsideOnTop, layerArt, &art))
-        return err;
-    globals()->tempArt = art;
-    PathSegment segments[3];
-    for (int i = 0; i < 3; ++i)
-        segments[i] = PathSegment{guide[i], guide[i], guide[i], 1};
-    return sPath->SetPathSegments(art, 0, 3, segments);
-}
-
-} // namespace
-
 CCErr roundCornerAt(CCArtHandle path, int anchorIndex)
 {
     CurvicraftGlobals* g = globals();
@@ -92,7 +70,7 @@ CCErr roundCornerAt(CCArtHandle path, int anchorIndex)
     if (CCErr err = replaceCornerAnchor(path, anchorIndex, segs[anchorIndex], fillet.arc, 3))
         return err;
     g->roundCorner.lastRadius = fillet.radius;
-    return drawRadiusGuide(fillet.guide);
+    return drawCornerGuide(fillet.guide);
 }
 
 } // namespace curvicraft

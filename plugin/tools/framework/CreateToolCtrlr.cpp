@@ -2,6 +2,11 @@
 // which shows no settings and no measurement.
 #include "ToolCtrlr.h"
 #include "ToolTable.h"
+#include "tools/corner/BevelCornerCtrlr.h"
+#include "tools/corner/OvalCornerCtrlr.h"
+#include "tools/corner/RectCornerCtrlr.h"
+#include "tools/corner/ReduceSegsCtrlr.h"
+#include "tools/corner/RevOvalCornerCtrlr.h"
 #include "tools/corner/RevRoundCornerCtrlr.h"
 #include "tools/corner/RoundCornerCtrlr.h"
 
@@ -16,6 +21,16 @@ std::unique_ptr<ToolCtrlr> createToolCtrlr(int toolSlot)
         return std::make_unique<RoundCornerCtrlr>();
     case kReverseRoundFilletSlot:
         return std::make_unique<RevRoundCornerCtrlr>();
+    case kOvalFilletSlot:
+        return std::make_unique<OvalCornerCtrlr>();
+    case kReverseOvalFilletSlot:
+        return std::make_unique<RevOvalCornerCtrlr>();
+    case kChamferSlot:
+        return std::make_unique<BevelCornerCtrlr>();
+    case kLChamferSlot:
+        return std::make_unique<RectCornerCtrlr>();
+    case kIntersectionSlot:
+        return std::make_unique<ReduceSegsCtrlr>();
     default:
         return std::make_unique<ToolCtrlr>();
     }

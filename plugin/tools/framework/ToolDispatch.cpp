@@ -7,6 +7,11 @@
 #include "geometry/HitPartEditing.h"
 #include "geometry/PathClosing.h"
 #include "host/Suites.h"
+#include "tools/corner/BevelCornerCtrlr.h"
+#include "tools/corner/OvalCornerCtrlr.h"
+#include "tools/corner/RectCornerCtrlr.h"
+#include "tools/corner/ReduceSegsCtrlr.h"
+#include "tools/corner/RevOvalCornerCtrlr.h"
 #include "tools/corner/RevRoundCornerCtrlr.h"
 #include "tools/corner/RoundCornerCtrlr.h"
 #include "tools/framework/CurvicraftGlobals.h"
@@ -47,6 +52,12 @@ std::array<ToolRoute, kToolSlotCount> makeRoutes()
     routes[kRoundFilletSlot] = {roundCornerMouseDown, roundCornerMouseDrag, roundCornerMouseUp, MouseUpCase::None};
     routes[kReverseRoundFilletSlot] = {revRoundCornerMouseDown, revRoundCornerMouseDrag, revRoundCornerMouseUp,
                                        MouseUpCase::None};
+    routes[kOvalFilletSlot] = {ovalCornerMouseDown, ovalCornerMouseDrag, ovalCornerMouseUp, MouseUpCase::None};
+    routes[kReverseOvalFilletSlot] = {revOvalCornerMouseDown, revOvalCornerMouseDrag, revOvalCornerMouseUp,
+                                      MouseUpCase::None};
+    routes[kChamferSlot] = {bevelCornerMouseDown, bevelCornerMouseDrag, bevelCornerMouseUp, MouseUpCase::None};
+    routes[kLChamferSlot] = {rectCornerMouseDown, rectCornerMouseDrag, rectCornerMouseUp, MouseUpCase::None};
+    routes[kIntersectionSlot] = {reduceSegsMouseDown, reduceSegsMouseDrag, nullptr, MouseUpCase::None};
     return routes;
 }
 

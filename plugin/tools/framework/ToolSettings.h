@@ -60,18 +60,18 @@ struct SerialCurveSettings { // Multi-Curve
     std::int16_t handleDispDrag = 1;
 };
 
-struct TwoLengthCornerSettings { // L-Chamfer, Oval Fillet, Reverse Oval Fillet
-    std::int16_t dragStyle = 0;
+struct TwoLengthCornerSettings { // L-Chamfer, Oval Fillet, Reverse Oval Fillet; the lengths of Chamfer
+    std::int16_t dragStyle = 0;  // anchor-mode size: 0 free, 1 snap, 2 fixed (3 fixed face, Chamfer only)
     double snapSize = 20;
-    double fixedDrag = 50;
-    double fixedLen1 = 50;
-    double fixedLen2 = 100;
-    double lastLen1 = 0;
+    double fixedDrag = 50;  // both lengths in fixed mode
+    double fixedLen1 = 50;  // segment mode: the length along the curve pressed first
+    double fixedLen2 = 100; // segment mode: the length along the curve released on
+    double lastLen1 = 0;    // the values the last corner showed (signed lengths; Chamfer: see below)
     double lastLen2 = 0;
-    std::int32_t state = 0;
+    std::int32_t lastShift = 0; // the last corner was made with Shift
 };
 
-struct RadiusCornerSettings { // Round Fillet, Reverse Round Fillet
+struct RadiusCornerSettings {  // Round Fillet, Reverse Round Fillet
     std::int16_t opeStyle = 0; // 0 free, 1 snap, 2 fixed; other values behave as 0
     double snapSize = 20;
     double fixedRadius = 50;
@@ -79,16 +79,10 @@ struct RadiusCornerSettings { // Round Fillet, Reverse Round Fillet
 };
 
 struct BevelCornerSettings { // Chamfer
-    std::int16_t dragStyle = 0;
-    double snapSize = 20;
-    double fixedDrag = 50;
-    double fixedFaceDrag = 50;
-    double fixedLen1 = 50;
-    double fixedLen2 = 100;
-    double last1 = 0;
-    double last2 = 0;
-    double last3 = 0;
-    std::int32_t state = 0;
+    // With Shift the last values shown are the common length and the length of the cut face.
+    TwoLengthCornerSettings lengths{};
+    double fixedFaceDrag = 50; // length of the cut face in fixed-face mode
+    double lastOpening = 0;    // opening angle of the last corner, radians
 };
 
 struct EllipseSegSettings { // Semi Ovalization
@@ -139,7 +133,7 @@ struct WallPaperSettings { // Wallpaper
 // used, which `initialised` records.
 struct SmartRoundParams {
     std::int32_t initialised = 0;
-    std::int32_t selectedOnly = 0; // round only anchors in selection state 1
+    std::int32_t selectedOnly = 0;   // round only anchors in selection state 1
     std::int32_t constant_ratio = 0; // the panel's option, stored and sent back unchanged
     std::int32_t preview = 0;
     double totsu_length = 0; // most length taken along each side of a convex corner; 0 leaves them

@@ -1,0 +1,21 @@
+#include "LengthInfo.h"
+
+#include "host/Suites.h"
+#include "settings/Units.h"
+
+namespace curvicraft {
+
+CCErr appendLengthInfo(double points, std::int16_t& unitsIndex, std::string& info)
+{
+    const double value = toUnits(points, unitsIndex);
+    char number[64] = {};
+    if (CCErr err = sUser->NumberToString(value, 3, number, sizeof number))
+        return err;
+    number[sizeof number - 1] = 0;
+    info += number;
+    info += ' ';
+    info += unitsName(unitsIndex);
+    return kCCNoErr;
+}
+
+} // namespace curvicraft

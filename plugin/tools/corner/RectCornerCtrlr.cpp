@@ -1,0 +1,48 @@
+#include "RectCornerCtrlr.h"
+
+#include "TwoLengthCornerPress.h"
+#include "geometry/PointMath.h"
+#include "geometry/Tolerances.h"
+#include "tools/framework/CurvicraftGlobals.h"
+
+namespace curvicraft {
+
+namespace {
+
+// The step A, P', B; the result shows the parallelogram, so no guide is drawn.
+int rectPieces(const TwoLengthCorner& c, PathSegment out[3])
+{
+    const RealPoint points[3] = {c.first, c.far, c.second};
+    for (int i = 0; i < 3; ++i)
+        out[i] = PathSegment{points[i], points[i], points[i], 1};
+    return 3;
+}
+
+TwoLengthTool tool()
+{
+    return TwoLengthTool{&globals()->rectCorner, nullptr, rectPieces, false};
+}
+
+} // namespace
+
+CCErr rectCornerMouseDown(CCToolMessage* message)
+{
+    return twoLengthMouseDown(message, tool());
+}
+
+CCErr rectCornerMouseDrag(CCToolMessage* message)
+{
+    return twoLengthMouseDrag(message, tool());
+}
+
+CCErr rectCornerMouseUp(CCToolMessage* message)
+{
+    return twoLengthMouseUp(message, tool());
+}
+
+CCErr rectCornerAt(CCArtHandle path, int first, int second, bool shift)
+{
+    return twoLengthCornerAt(path, first, second, shift, tool());
+}
+
+} // namespace curvicraft
