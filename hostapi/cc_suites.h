@@ -583,6 +583,9 @@ typedef struct CCDictionarySuite {
     CCErr (*GetBooleanEntry)(CCDictionaryRef dict, const char* key, CCBool32* value);
     CCErr (*SetBooleanEntry)(CCDictionaryRef dict, const char* key, CCBool32 value);
     CCErr (*DeleteEntry)(CCDictionaryRef dict, const char* key);
+    /* The text stays valid while the dictionary lives and the entry is not changed. */
+    CCErr (*GetStringEntry)(CCDictionaryRef dict, const char* key, const char** value);
+    CCErr (*SetStringEntry)(CCDictionaryRef dict, const char* key, const char* value);
 } CCDictionarySuite;
 
 /* What a live effect tells the host about itself. */
@@ -634,10 +637,14 @@ typedef struct CCArtStyleParserSuite {
     CCErr (*ParseStyle)(CCStyleParser parser, CCArtStyleHandle style);
     CCErr (*CountEffects)(CCStyleParser parser, int32_t* count);
     CCErr (*GetFocusEffect)(CCStyleParser parser, CCParserEffect* effect);
+    /* Null (and no error) for an effect of the style that no running plug-in registered. */
     CCErr (*GetEffectHandle)(CCParserEffect effect, CCLiveEffectHandle* liveEffect);
     CCErr (*RemoveEffect)(CCStyleParser parser, CCParserEffect effect);
     /* A style made of the parser's effects as they are now. */
     CCErr (*CreateNewStyle)(CCStyleParser parser, CCArtStyleHandle* style);
+    /* The effect's parameters, a dictionary of the parser's; changing it changes the styles the parser
+     * makes from then on. Valid until the parser is disposed. */
+    CCErr (*GetEffectParams)(CCParserEffect effect, CCDictionaryRef* params);
 } CCArtStyleParserSuite;
 
 /* ---- Timers and the browser ------------------------------------------------------------------------ */

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 #include <limits>
+#include <optional>
+#include <utility>
 
 namespace minihost {
 
@@ -27,7 +29,13 @@ constexpr std::uint64_t kFirstRank = std::uint64_t(1) << 63;
 
 } // namespace
 
-Document::Document() : index_(std::make_unique<PathIndex>()) {}
+Document::Document() : index_(std::make_unique<PathIndex>())
+{
+    auto store = std::make_unique<Art>();
+    store->id = resultStore_ = nextObjectId();
+    store->type = kCCGroupArt;
+    objects_.emplace(store->id, std::move(store));
+}
 Document::~Document() = default;
 
 ObjectId Document::addLayer(const std::string& name, bool editable, bool visible)
@@ -97,8 +105,18 @@ void Document::touch(Art& art)
 {
     if (observer_)
         observer_->willChange(art);
+    if (styled_ && !quietEffects_)
+        markEffects(art);
     uncounted_.try_emplace(art.id, Counted{art.parent, art.attrs & kSelectionBits});
     index_->changed(art.id);
+}
+
+// A change to an object changes the source of every effect-bearing object it lies in, itself included.
+void Document::markEffects(const Art& art)
+{
+    for (const Art* a = &art; a; a = a->parent ? get(a->parent) : nullptr)
+        if (!a->effects.empty())
+            dirtyEffects_.insert(a->id);
 }
 
 void Document::noteRemoved(ObjectId id)
@@ -305,36 +323,56 @@ bool Document::dispose(ObjectId id)
         for (ObjectId c = get(cur)->firstChild; c != 0; c = get(c)->next)
             stack.push_back(c);
     }
+    std::vector<ObjectId> results; // go with their sources
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         auto node = objects_.find(*it);
+        if (ObjectId r = node->second->result; r != 0 && r != id)
+            results.push_back(r);
         std::unique_ptr<Art> removed = std::move(node->second);
         objects_.erase(node);
         noteRemoved(*it);
         if (observer_)
             observer_->willDispose(std::move(removed));
     }
+    for (ObjectId r : results)
+        if (valid(r))
+            dispose(r);
     refreshContainerSelection(parent);
     return true;
 }
 
-ObjectId Document::copyTree(const Art& src, std::int16_t paintOrder, ObjectId prep)
+// A plain copy leaves out names, selection and effects, and copies an inner object that has a result as
+// that result; a whole copy keeps everything, its result copied into the result store.
+ObjectId Document::copyTree(const Art& src, std::int16_t paintOrder, ObjectId prep, bool plain)
 {
     ObjectId id = create(src.type, paintOrder, prep);
     if (id == 0)
         return 0;
     Art* copy = edit(id);
-    copy->name = src.name;
-    copy->attrs = src.attrs;
+    copy->name = plain ? std::string() : src.name;
+    copy->attrs = plain ? src.attrs & ~kSelectionBits : src.attrs;
     copy->segments = src.segments;
-    copy->selection = src.selection;
+    copy->selection = plain ? std::vector<std::int16_t>(src.selection.size(), kCCSegmentNotSelected) : src.selection;
     copy->closed = src.closed;
     copy->guide = src.guide;
     copy->style = src.style;
     copy->clipped = src.clipped;
     copy->extra = src.extra;
     // Children keep their order: each goes to the bottom of the copy.
-    for (ObjectId c = src.firstChild; c != 0; c = get(c)->next)
-        copyTree(*get(c), kCCPlaceInsideOnBottom, id);
+    for (ObjectId c = src.firstChild; c != 0; c = get(c)->next) {
+        const Art& child = *get(c);
+        ObjectId shown = plain ? shownResult(child) : 0;
+        copyTree(shown ? *get(shown) : child, kCCPlaceInsideOnBottom, id, plain);
+    }
+    if (!plain && !src.effects.empty()) {
+        // Set after the children so that linking them does not mark the copy: it comes with its result.
+        ObjectId result = 0;
+        if (ObjectId r = shownResult(src))
+            result = copyTree(Art(*get(r)), kCCPlaceInsideOnTop, resultStore_, true);
+        Art& c = *objects_.find(id)->second; // created in this change: nothing to record
+        c.effects = src.effects;
+        c.result = result;
+    }
     return id;
 }
 
@@ -344,7 +382,7 @@ ObjectId Document::duplicate(ObjectId id, std::int16_t paintOrder, ObjectId prep
     if (!src || src->parent == 0)
         return 0;
     Art snapshot = *src; // the source may move in the table while the copy grows
-    ObjectId copy = copyTree(snapshot, paintOrder, prep);
+    ObjectId copy = copyTree(snapshot, paintOrder, prep, false);
     if (copy)
         refreshContainerSelection(get(copy)->parent);
     return copy;
@@ -413,6 +451,7 @@ const PointBox* Document::indexedBox(ObjectId id) const
 
 void Document::settleSelectionCounts()
 {
+    QuietEffects quiet(*this);
     auto count = [&](const Counted& c, std::int32_t delta) {
         auto it = c.parent != 0 ? objects_.find(c.parent) : objects_.end();
         if (it == objects_.end())
@@ -439,6 +478,7 @@ void Document::settleSelectionCounts()
 
 void Document::refreshContainerSelection(ObjectId from)
 {
+    QuietEffects quiet(*this);
     settleSelectionCounts();
     for (ObjectId id = from; id != 0;) {
         const Art* a = get(id);
@@ -468,6 +508,9 @@ void Document::setAttrs(ObjectId id, std::int32_t mask, std::int32_t value)
         attrs &= ~kCCArtFullySelected;
     if (attrs == cur->attrs)
         return;
+    std::optional<QuietEffects> quiet;
+    if (((attrs ^ cur->attrs) & ~kSelectionBits) == 0)
+        quiet.emplace(*this);
     Art* art = edit(id);
     art->attrs = attrs;
     if (art->type == kCCPathArt && wasSelected != selected) {
@@ -487,6 +530,7 @@ void Document::selectWhole(ObjectId id)
     const Art* a = get(id);
     if (!a)
         return;
+    QuietEffects quiet(*this);
     Art* art = edit(id);
     art->attrs |= kCCArtSelected | kCCArtFullySelected;
     if (art->type == kCCPathArt)
@@ -498,6 +542,7 @@ void Document::selectWhole(ObjectId id)
 
 void Document::deselectAll()
 {
+    QuietEffects quiet(*this);
     std::vector<ObjectId> selected;
     walk([&](const Art& a) {
         if (a.attrs & (kCCArtSelected | kCCArtFullySelected))
@@ -525,6 +570,7 @@ bool Document::setAnchorSelection(ObjectId path, int index, std::int16_t state)
         return false;
     if (cur->selection[index] == state)
         return true;
+    QuietEffects quiet(*this);
     Art* art = edit(path);
     art->selection[index] = state;
     bool any = false, all = true;
@@ -556,6 +602,7 @@ ObjectId Document::findByName(const std::string& name) const
 void Document::restore(std::unique_ptr<Art> art)
 {
     ObjectId id = art->id;
+    styled_ = styled_ || !art->effects.empty();
     objects_[id] = std::move(art);
     index_->changed(id);
 }
@@ -564,6 +611,82 @@ void Document::forget(ObjectId id)
 {
     objects_.erase(id);
     index_->changed(id);
+}
+
+// ---- live effects ----------------------------------------------------------------------------------
+
+bool Document::inResultStore(ObjectId id) const
+{
+    const Art* a = get(id);
+    while (a && a->parent != 0)
+        a = get(a->parent);
+    return a && a->id == resultStore_;
+}
+
+void Document::setEffects(ObjectId id, std::vector<EffectInstance> effects)
+{
+    Art* a = edit(id);
+    if (!a)
+        return;
+    a->effects = std::move(effects);
+    if (a->effects.empty()) {
+        ObjectId old = std::exchange(a->result, 0);
+        if (old && valid(old))
+            dispose(old);
+        return;
+    }
+    styled_ = true;
+    dirtyEffects_.insert(id);
+}
+
+void Document::setEffectResult(ObjectId id, ObjectId result, bool keepOld)
+{
+    auto it = objects_.find(id);
+    if (it == objects_.end())
+        return;
+    Art& a = *it->second;
+    if (observer_)
+        observer_->willChange(a);
+    ObjectId old = std::exchange(a.result, result);
+    if (!keepOld && old && old != result && valid(old))
+        dispose(old);
+}
+
+std::vector<ObjectId> Document::takeEffectsToUpdate()
+{
+    std::vector<std::pair<int, ObjectId>> byDepth;
+    for (ObjectId id : dirtyEffects_) {
+        const Art* a = get(id);
+        if (!a || a->effects.empty() || inResultStore(id))
+            continue;
+        int depth = 0;
+        for (const Art* p = a; p && p->parent; p = get(p->parent))
+            ++depth;
+        byDepth.emplace_back(depth, id);
+    }
+    dirtyEffects_.clear();
+    // Innermost first, so that an outer effect takes the new results of the effects inside it.
+    std::sort(byDepth.begin(), byDepth.end(), [](const auto& x, const auto& y) {
+        return x.first != y.first ? x.first > y.first : x.second < y.second;
+    });
+    std::vector<ObjectId> out;
+    for (const auto& [depth, id] : byDepth)
+        out.push_back(id);
+    return out;
+}
+
+ObjectId Document::copyPlain(ObjectId id, std::int16_t paintOrder, ObjectId prep)
+{
+    const Art* src = get(id);
+    if (!src)
+        return 0;
+    Art snapshot = *src; // the source may move in the table while the copy grows
+    return copyTree(snapshot, paintOrder, prep, true);
+}
+
+ObjectId Document::shownResult(const Art& art) const
+{
+    return !art.effects.empty() && art.result != 0 && valid(art.result) ? art.result : 0;
 }
 
 } // namespace minihost

@@ -19,10 +19,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <variant>
 #include <vector>
 
 namespace minihost {
@@ -40,6 +43,19 @@ struct PathStyle {
     double strokeWidth = 1.0;
     bool evenOdd = false;
     bool operator==(const PathStyle&) const = default;
+};
+
+// A value of a live effect's parameter dictionary. The alternatives are in the order of the dictionary
+// suite's entry types (integer 1, boolean 2, real 3, string 4): the type is index() + 1.
+using EffectValue = std::variant<std::int32_t, bool, double, std::string>;
+using EffectParams = std::map<std::string, EffectValue>;
+
+// One live effect of an object's art style: the effect, by its unique name, and its parameters. An effect
+// whose name no plug-in registered is kept as it is and does nothing.
+struct EffectInstance {
+    std::string effect;
+    EffectParams params;
+    bool operator==(const EffectInstance&) const = default;
 };
 
 struct Art {
@@ -71,6 +87,10 @@ struct Art {
 
     // groups
     bool clipped = false;
+
+    // live effects, applied in order; their output is `result`, an object in the document's result store
+    std::vector<EffectInstance> effects;
+    ObjectId result = 0;
 
     // keys of the file this object came from that the host does not interpret, kept for saving (JSON text)
     std::string extra;
@@ -137,7 +157,7 @@ public:
     // Depth-first walk over every object of every layer (layers top first, each tree from its topmost
     // object, parent before children), including the layer groups. The visitor returns false to stop.
     void walk(const std::function<bool(const Art&)>& visit) const;
-    std::size_t objectCount() const { return objects_.size(); }
+    std::size_t objectCount() const { return objects_.size() - 1; } // the result store's group not counted
 
     // The paths whose box comes within tol of p, in the order the walk visits them (topmost first).
     // Only these can be hit at p with that tolerance; paths not reachable from a layer are left out.
@@ -154,6 +174,30 @@ public:
     void deselectAll();
     // Sets one anchor's selection state and keeps the object's selected bit consistent.
     bool setAnchorSelection(ObjectId path, int index, std::int16_t state);
+
+    // ---- live effects ----
+    // The result store: a group outside the layers that holds what live effects made of their sources. It
+    // is not walked, hit-tested or selectable; objects in it are valid handles like any other.
+    ObjectId resultStore() const { return resultStore_; }
+    bool inResultStore(ObjectId id) const;
+    // Gives an object its art style (the effects in order) and marks it for going live. Without effects the
+    // object is plain again and its result is disposed.
+    void setEffects(ObjectId id, std::vector<EffectInstance> effects);
+    // Sets the object that shows an object's effects; the previous one is disposed unless keepOld. Neither
+    // marks the object for going live again, so writing a result never asks for another one.
+    void setEffectResult(ObjectId id, ObjectId result, bool keepOld = false);
+    // The objects with effects whose source (the object or anything in it) or effects changed since the
+    // last call, innermost first; the marks are cleared.
+    std::vector<ObjectId> takeEffectsToUpdate();
+    bool hasEffectsToUpdate() const { return !dirtyEffects_.empty(); }
+    void markForGoingLive(ObjectId id) { dirtyEffects_.insert(id); }
+    // Forgets the marks: after a revert the document is back where the effects were up to date.
+    void dropEffectsToUpdate() { dirtyEffects_.clear(); }
+    // A plain copy of what an object shows, placed relative to prep: no effects, names or selection; an
+    // object inside it that has a result is copied as that result. The object itself is copied as its source.
+    ObjectId copyPlain(ObjectId id, std::int16_t paintOrder, ObjectId prep);
+    // The result an object shows instead of itself, or 0 when it shows its own art.
+    ObjectId shownResult(const Art& art) const;
 
     // Finds the object with a document id; 0 when none.
     ObjectId findByName(const std::string& name) const;
@@ -173,11 +217,20 @@ public:
 
 private:
     void touch(Art& art);
+    void markEffects(const Art& art);
+    // While held, changes of selection do not ask effects to go live again: selection is no part of what
+    // an effect makes.
+    struct QuietEffects {
+        Document& doc;
+        bool was;
+        explicit QuietEffects(Document& d) : doc(d), was(d.quietEffects_) { d.quietEffects_ = true; }
+        ~QuietEffects() { doc.quietEffects_ = was; }
+    };
     void unlink(Art& art);
     bool link(Art& art, std::int16_t paintOrder, ObjectId prep);
     ObjectId resolveContainer(ObjectId prep) const;
     void refreshContainerSelection(ObjectId from);
-    ObjectId copyTree(const Art& src, std::int16_t paintOrder, ObjectId prep);
+    ObjectId copyTree(const Art& src, std::int16_t paintOrder, ObjectId prep, bool plain);
     void assignRank(Art& art, ObjectId parentId);
     void noteRemoved(ObjectId id);
 
@@ -193,6 +246,10 @@ private:
     ChangeObserver* observer_ = nullptr;
     std::unordered_map<ObjectId, Counted> uncounted_; // touched since the counters last looked
     std::unique_ptr<PathIndex> index_;       // built by the first query
+    ObjectId resultStore_ = 0;
+    bool styled_ = false;        // some object had effects once: changes look for effect-bearing ancestors
+    bool quietEffects_ = false;
+    std::unordered_set<ObjectId> dirtyEffects_; // sources whose effects must go live again
 };
 
 // A process-wide source of handle values so that handles of different documents never collide.

@@ -30,6 +30,19 @@ void complain(const std::string& message)
 
 } // namespace
 
+std::string errorCodeText(CCErr e)
+{
+    std::uint32_t u = static_cast<std::uint32_t>(e);
+    std::string s = "'";
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        char c = static_cast<char>((u >> shift) & 0xff);
+        if (c < 32 || c > 126)
+            return std::to_string(e);
+        s += c;
+    }
+    return s + "'";
+}
+
 Host::Impl* currentImpl()
 {
     return gCurrent ? &gCurrent->impl() : nullptr;
@@ -112,6 +125,12 @@ Host::Host(HostOptions options) : impl_(std::make_unique<Impl>())
     addSuite(kCCFilterSuite, kCCFilterSuiteVersion, &suites::filter());
     addSuite(kCCMenuSuite, kCCMenuSuiteVersion, &suites::menu());
     addSuite(kCCActionManagerSuite, kCCActionManagerSuiteVersion, &suites::actionManager());
+    addSuite(kCCLiveEffectSuite, kCCLiveEffectSuiteVersion, &suites::liveEffect());
+    addSuite(kCCDictionarySuite, kCCDictionarySuiteVersion, &suites::dictionary());
+    addSuite(kCCArtStyleSuite, kCCArtStyleSuiteVersion, &suites::artStyle());
+    addSuite(kCCArtStyleParserSuite, kCCArtStyleParserSuiteVersion, &suites::artStyleParser());
+    addSuite(kCCTimerSuite, kCCTimerSuiteVersion, &suites::timer());
+    addSuite(kCCURLSuite, kCCURLSuiteVersion, &suites::url());
     addSuite(kCCUnicodeStringSuite, kCCUnicodeStringSuiteVersion, &suites::unicodeString());
     addSuite(kCCFilePathSuite, kCCFilePathSuiteVersion, &suites::filePath());
     addSuite(kCCFoldersSuite, kCCFoldersSuiteVersion, &suites::folders());
@@ -195,6 +214,9 @@ void Host::setDocument(std::unique_ptr<Document> doc)
     impl_->dropJournal();
     impl_->document = std::move(doc);
     ++impl_->documentSerial;
+    // A document opened while the plug-in runs has its effects go live again; that is no undo step.
+    if (impl_->topLevel == 0)
+        goLiveChanged(*impl_);
 }
 
 std::unique_ptr<Document> Host::takeDocument()

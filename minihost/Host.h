@@ -40,6 +40,9 @@ struct HeldBlock {
     std::size_t size = 0;
 };
 
+// A result code as the host writes it in its lines: 'ABCD' when its four bytes are printable, else decimal.
+std::string errorCodeText(CCErr code);
+
 class Host {
 public:
     explicit Host(HostOptions options = {});

@@ -145,10 +145,25 @@ struct Host::Impl {
 
     // Delivers a message with the header filled in; see Host::send.
     CCErr deliver(const char* caller, const char* selector, void* message);
+    // Delivers a message the host sends in the course of another one (outside any new transaction).
+    CCErr deliverNested(const char* caller, const char* selector, void* message)
+    {
+        ++topLevel;
+        CCErr err = deliver(caller, selector, message);
+        --topLevel;
+        return err;
+    }
 
     // ---- the extension framework ----
     std::unique_ptr<ExtensionFramework> extensions;
 };
+
+// Live effects (suites/LiveEffectSuite.cpp): the objects whose source changed go live; edits of instances
+// in progress end with the transaction that held them; what the plug-in registered goes when it stops.
+void goLiveChanged(Host::Impl& impl);
+void endEffectEdits();
+void dropEffectRegistrations();
+void dropTimers(); // suites/TimerSuite.cpp
 
 // The Impl of the current host, or null when no host exists.
 Host::Impl* currentImpl();

@@ -72,6 +72,8 @@ void Host::Impl::dropRegistrations()
     selectedTool = 0;
     annotators.clear();
     pressing = false;
+    dropEffectRegistrations();
+    dropTimers();
 }
 
 CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const std::function<CCErr()>& body)
@@ -84,6 +86,10 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
     bool toolEvent = down || up ||
                      (toolCaller && (std::strcmp(selector, kCCMouseDragSelector) == 0 ||
                                      std::strcmp(selector, kCCTrackCursorSelector) == 0));
+    // Effects whose sources changed outside any message (a document opened before the plug-in started)
+    // go live before the message, so that their new results are no part of its undo step.
+    if (!(journal && journal->inTransaction()))
+        goLiveChanged(*this);
     if (down) {
         // A new press ends one that never saw its release.
         if (UndoJournal* j = currentJournal()) {
@@ -101,6 +107,7 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
 
     ++topLevel;
     CCErr err = body();
+    goLiveChanged(*this); // inside the message's transaction: undo takes sources and results back together
     --topLevel;
 
     if (up || !pressing) {
@@ -110,6 +117,8 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
         dialogHeld = !contexts.empty();
         if (journal && !dialogHeld)
             journal->commit();
+        if (!dialogHeld)
+            endEffectEdits(); // a dialog closed without a final update drops its edit
     }
     if (toolEvent || redrawPending)
         redraw();

@@ -52,19 +52,6 @@ std::vector<std::string> splitScriptLine(std::string_view line)
 
 namespace {
 
-std::string codeText(CCErr e)
-{
-    std::uint32_t u = static_cast<std::uint32_t>(e);
-    std::string s = "'";
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        char c = static_cast<char>((u >> shift) & 0xff);
-        if (c < 32 || c > 126)
-            return std::to_string(e);
-        s += c;
-    }
-    return s + "'";
-}
-
 bool isLockedOrHidden(const Art& a)
 {
     return (a.attrs & (kCCArtLocked | kCCArtHidden)) != 0;
@@ -211,7 +198,7 @@ void cmdPrint(Session& s, const Session::Words& args)
 void expectAnswered(CCErr e, const char* message)
 {
     if (e != kCCNoErr)
-        throw ScriptError(std::string("the plug-in answered ") + codeText(e) + " to \"" + message + "\"");
+        throw ScriptError(std::string("the plug-in answered ") + errorCodeText(e) + " to \"" + message + "\"");
 }
 
 // X Y [shift] [alt]: the cursor in document points and the modifier keys held.
@@ -401,11 +388,11 @@ int Session::run(std::string_view text, const std::filesystem::path& script)
     } sinkReset{host_};
     if (!host_.pluginLoaded())
         if (CCErr e = host_.loadPlugin()) {
-            err_ << script.string() << ": cannot load the plug-in (" << codeText(e) << ")\n";
+            err_ << script.string() << ": cannot load the plug-in (" << errorCodeText(e) << ")\n";
             return kBadFile;
         }
     if (CCErr e = host_.launch()) {
-        err_ << script.string() << ": the plug-in did not start (" << codeText(e) << ")\n";
+        err_ << script.string() << ": the plug-in did not start (" << errorCodeText(e) << ")\n";
         return kBadFile;
     }
 

@@ -115,6 +115,7 @@ void UndoJournal::revertOpen()
         doc_.restoreLayer(layer);
     applying_ = false;
     doc_.dropPendingCounts(); // they were about changes that are now undone
+    doc_.dropEffectsToUpdate(); // the start of the transaction had its effects up to date
     open_->before.clear();
     open_->layers.clear();
 }
@@ -128,6 +129,7 @@ bool UndoJournal::undo()
     Transaction t = std::move(undo_.back());
     undo_.pop_back();
     redo_.push_back(apply(t));
+    doc_.dropEffectsToUpdate(); // results come back with their sources
     return true;
 }
 
@@ -140,6 +142,7 @@ bool UndoJournal::redo()
     Transaction t = std::move(redo_.back());
     redo_.pop_back();
     undo_.push_back(apply(t));
+    doc_.dropEffectsToUpdate();
     return true;
 }
 

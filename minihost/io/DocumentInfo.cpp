@@ -2,6 +2,8 @@
 
 #include "io/FormatCommon_p.h"
 
+#include <variant>
+
 namespace minihost {
 
 using io::formatNumber;
@@ -41,17 +43,66 @@ std::string objectLine(const Art& a)
     return line;
 }
 
-void tree(const Document& doc, ObjectId id, int depth, std::string& out)
-{
-    for (ObjectId c : doc.children(id)) {
-        out += std::string(static_cast<std::size_t>(2 * depth), ' ') + objectLine(*doc.get(c)) + "\n";
-        tree(doc, c, depth + 1, out);
-    }
-}
-
 std::string point(const CCRealPoint& p)
 {
     return formatNumber(p.x) + " " + formatNumber(p.y);
+}
+
+std::string indent(int depth)
+{
+    return std::string(static_cast<std::size_t>(2 * depth), ' ');
+}
+
+std::string valueText(const EffectValue& v)
+{
+    struct Text {
+        std::string operator()(std::int32_t i) const { return "integer=" + std::to_string(i); }
+        std::string operator()(bool b) const { return std::string("boolean=") + (b ? "true" : "false"); }
+        std::string operator()(double d) const { return "real=" + formatNumber(d); }
+        std::string operator()(const std::string& s) const { return "string=\"" + s + "\""; }
+    };
+    return std::visit(Text{}, v);
+}
+
+void anchors(const Art& a, int depth, std::string& out)
+{
+    for (std::size_t i = 0; i < a.segments.size(); ++i) {
+        const CCPathSegment& s = a.segments[i];
+        out += indent(depth) + std::to_string(i) + ": anchor " + point(s.anchor) + " in " + point(s.in) + " out " +
+               point(s.out) + (s.corner ? " corner" : " smooth") + "\n";
+    }
+}
+
+void tree(const Document& doc, ObjectId id, int depth, std::string& out, bool withAnchors = false);
+
+// An object's effects, one line each with their parameters, and the result they made.
+void effectLines(const Document& doc, const Art& a, int depth, std::string& out, bool withAnchors)
+{
+    for (const EffectInstance& e : a.effects) {
+        out += indent(depth) + "effect \"" + e.effect + "\"";
+        for (const auto& [key, value] : e.params)
+            out += " " + key + ":" + valueText(value);
+        out += "\n";
+    }
+    if (ObjectId r = doc.shownResult(a)) {
+        const Art& result = *doc.get(r);
+        out += indent(depth) + "result " + objectLine(result) + "\n";
+        if (withAnchors)
+            anchors(result, depth + 1, out);
+        tree(doc, r, depth + 1, out, withAnchors);
+    }
+}
+
+void tree(const Document& doc, ObjectId id, int depth, std::string& out, bool withAnchors)
+{
+    for (ObjectId c : doc.children(id)) {
+        const Art& a = *doc.get(c);
+        out += indent(depth) + objectLine(a) + "\n";
+        if (withAnchors)
+            anchors(a, depth + 1, out);
+        effectLines(doc, a, depth + 1, out, withAnchors);
+        tree(doc, c, depth + 1, out, withAnchors);
+    }
 }
 
 } // namespace
@@ -77,11 +128,8 @@ std::string describeObject(const Document& doc, ObjectId id)
     if (!a)
         return "";
     std::string out = objectLine(*a) + "\n";
-    for (std::size_t i = 0; i < a->segments.size(); ++i) {
-        const CCPathSegment& s = a->segments[i];
-        out += "  " + std::to_string(i) + ": anchor " + point(s.anchor) + " in " + point(s.in) + " out " +
-               point(s.out) + (s.corner ? " corner" : " smooth") + "\n";
-    }
+    anchors(*a, 1, out);
+    effectLines(doc, *a, 1, out, true);
     tree(doc, id, 1, out);
     return out;
 }

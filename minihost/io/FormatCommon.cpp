@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
 
 namespace minihost::io {
 
@@ -91,9 +92,9 @@ void checkWritable(const Document& doc, const std::string& file)
         fail("document", "unknown units \"" + doc.units + "\"");
     if (!validCoordinate(doc.width) || !validCoordinate(doc.height) || doc.width <= 0 || doc.height <= 0)
         fail("document", "page size " + formatNumber(doc.width) + " x " + formatNumber(doc.height) + " is not valid");
-    doc.walk([&](const Art& a) {
+    std::function<void(const Art&)> check = [&](const Art& a) {
         if (a.type != kCCPathArt)
-            return true;
+            return;
         if (a.segments.size() > kCCMaxPathSegments)
             fail(describeForMessage(doc, a), std::to_string(a.segments.size()) + " anchors, more than a path holds (" +
                                                  std::to_string(kCCMaxPathSegments) + ")");
@@ -106,6 +107,17 @@ void checkWritable(const Document& doc, const std::string& file)
         }
         if (!validCoordinate(a.style.strokeWidth) || a.style.strokeWidth < 0)
             fail(describeForMessage(doc, a), "stroke width " + formatNumber(a.style.strokeWidth) + " is not valid");
+    };
+    // The results of live effects are written too.
+    std::function<void(ObjectId)> checkResult = [&](ObjectId id) {
+        check(*doc.get(id));
+        for (ObjectId c : doc.children(id))
+            checkResult(c);
+    };
+    doc.walk([&](const Art& a) {
+        check(a);
+        if (ObjectId r = doc.shownResult(a))
+            checkResult(r);
         return true;
     });
 }

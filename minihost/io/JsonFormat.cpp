@@ -1,5 +1,6 @@
 #include "io/JsonFormat.h"
 
+#include "io/EffectsJson_p.h"
 #include "io/FormatCommon_p.h"
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,8 @@ bool isKnownArtKey(std::int16_t type, std::string_view key)
         return std::any_of(std::begin(list), std::end(list), [&](const char* k) { return key == k; });
     };
     if (in(common))
+        return true;
+    if ((type == kCCPathArt || type == kCCGroupArt || type == kCCCompoundPathArt) && (key == "effects" || key == "result"))
         return true;
     if (type == kCCPathArt)
         return in(path);
@@ -177,7 +180,7 @@ class Reader {
             art(doc, parent, list[i], ptr + "/" + std::to_string(i), pathsOnly);
     }
 
-    void art(Document& doc, ObjectId parent, const Json& obj, const std::string& ptr, bool pathOnly)
+    ObjectId art(Document& doc, ObjectId parent, const Json& obj, const std::string& ptr, bool pathOnly)
     {
         if (!obj.is_object())
             fail(ptr, "expected an object");
@@ -233,6 +236,29 @@ class Reader {
         default:
             break;
         }
+        liveEffects(doc, id, obj, ptr);
+        return id;
+    }
+
+    // An object's effects and the result kept with them, which shows until the effects go live again.
+    void liveEffects(Document& doc, ObjectId id, const Json& obj, const std::string& ptr)
+    {
+        const Json* effects = optional(obj, "effects");
+        const Json* result = optional(obj, "result");
+        if (!effects) {
+            if (result)
+                fail(ptr + "/result", "a result without \"effects\"");
+            return;
+        }
+        if (!isKnownArtKey(doc.get(id)->type, "effects"))
+            fail(ptr + "/effects", "only paths, groups and compound paths carry live effects");
+        try {
+            doc.setEffects(id, io::effectsFromJson(*effects));
+        } catch (const io::EffectsError& e) {
+            fail(ptr + "/effects" + e.pointer, e.message);
+        }
+        if (result)
+            doc.setEffectResult(id, art(doc, doc.resultStore(), *result, ptr + "/result", false));
     }
 
     void path(Art& a, const Json& obj, const std::string& ptr)
@@ -337,6 +363,11 @@ Json artJson(const Document& doc, const Art& a)
             for (auto it = extra.begin(); it != extra.end(); ++it)
                 if (!isKnownArtKey(a.type, it.key()))
                     o[it.key()] = it.value();
+    }
+    if (!a.effects.empty()) {
+        o["effects"] = io::effectsToJson(a.effects);
+        if (ObjectId r = doc.shownResult(a))
+            o["result"] = artJson(doc, *doc.get(r));
     }
     if (a.type == kCCPathArt) {
         Json segs = Json::array();

@@ -5,7 +5,9 @@
 //
 // Layers and art are listed in paint order, bottom first. An ART is a path, group, compound, textpath (one
 // child path) or plugin object; numbers are written in shortest round-trip form. Unknown keys of an art
-// object are kept (Art::extra) and written back; elsewhere they are ignored.
+// object are kept (Art::extra) and written back; elsewhere they are ignored. A path, group or compound with
+// live effects has "effects" (names and typed parameters, see io/EffectsJson_p.h) and "result" (an ART: what
+// the effects made when the file was written, shown until they go live again).
 #pragma once
 
 #include "Document.h"

@@ -1,5 +1,6 @@
 #include "io/SvgFormat.h"
 
+#include "io/EffectsJson_p.h"
 #include "io/FormatCommon_p.h"
 
 #include <2geom/elliptical-arc.h>
@@ -742,12 +743,29 @@ class Reader {
         if (sps.empty())
             return 0;
         if (sps.size() == 1 && !compound) {
+            // A path with live effects: d draws the result, data-source-d the path the effects work on.
+            std::optional<Subpath> shown;
+            std::vector<EffectInstance> effects;
+            if (pugi::xml_attribute fx = n.attribute("data-effects")) {
+                effects = effectList(n, fx.value());
+                std::vector<Subpath> source = subpaths(n, n.attribute("data-source-d").value(), ctx.ctm);
+                if (source.size() != 1)
+                    fail(n, "data-source-d must draw one path, as the source of the effects");
+                shown = std::move(sps[0]);
+                sps[0] = std::move(source[0]);
+            }
             ObjectId id = doc_->create(kCCPathArt, kCCPlaceInsideOnTop, parent);
             Art& a = *doc_->edit(id);
             fillPath(a, std::move(sps[0]), ctx);
             commonAttributes(n, a, hidden);
             a.guide = isTrue(n.attribute("data-guide").value());
             a.selection = selectionList(n.attribute("data-selection").value(), a.segments.size());
+            if (shown) {
+                ObjectId result = doc_->create(kCCPathArt, kCCPlaceInsideOnTop, doc_->resultStore());
+                fillPath(*doc_->edit(result), std::move(*shown), ctx);
+                doc_->setEffects(id, std::move(effects));
+                doc_->setEffectResult(id, result);
+            }
             return id;
         }
         ObjectId id = doc_->create(kCCCompoundPathArt, kCCPlaceInsideOnTop, parent);
@@ -762,6 +780,18 @@ class Reader {
                 childAttributes(children[i], a);
         }
         return id;
+    }
+
+    std::vector<EffectInstance> effectList(pugi::xml_node n, const char* text) const
+    {
+        Json list = Json::parse(text, nullptr, false);
+        if (list.is_discarded())
+            fail(n, "data-effects is not JSON");
+        try {
+            return io::effectsFromJson(list);
+        } catch (const io::EffectsError& e) {
+            fail(n, "data-effects at " + (e.pointer.empty() ? std::string("/") : e.pointer) + ": " + e.message);
+        }
     }
 
     static void childAttributes(const Json& j, Art& a)
@@ -1004,8 +1034,36 @@ class Writer {
             n.append_attribute("fill-rule") = "evenodd";
     }
 
+    // An object with live effects is written as its result, with its effects in data-effects; a path keeps
+    // its own geometry in data-source-d, so that it reads back with its effects.
+    void effectArt(pugi::xml_node parent, const Art& a, const Art& result)
+    {
+        std::string effects = io::effectsToJson(a.effects).dump(-1, ' ', false, Json::error_handler_t::replace);
+        if (a.type == kCCPathArt && result.type == kCCPathArt) {
+            pugi::xml_node n = parent.append_child("path");
+            common(n, a);
+            n.append_attribute("d") = pathData(result).c_str();
+            paint(n, result.style);
+            if (a.guide)
+                n.append_attribute("data-guide") = "true";
+            if (std::string sel = selectionText(a); !sel.empty())
+                n.append_attribute("data-selection") = sel.c_str();
+            n.append_attribute("data-source-d") = pathData(a).c_str();
+            n.append_attribute("data-effects") = effects.c_str();
+            return;
+        }
+        pugi::xml_node g = parent.append_child("g");
+        common(g, a);
+        g.append_attribute("data-effects") = effects.c_str();
+        art(g, result);
+    }
+
     void art(pugi::xml_node parent, const Art& a)
     {
+        if (ObjectId result = doc_.shownResult(a)) {
+            effectArt(parent, a, *doc_.get(result));
+            return;
+        }
         switch (a.type) {
         case kCCPathArt: {
             pugi::xml_node n = parent.append_child("path");

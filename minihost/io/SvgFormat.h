@@ -8,7 +8,10 @@
 // compound path; a group whose clip-path names a clipPath becomes a clipping group with that path on top.
 //
 // Writing produces absolute M, L, C, Z path data in shortest round-trip form, one user unit per point, and
-// keeps what SVG cannot say (selection, guides, object types, unknown keys) in data- attributes.
+// keeps what SVG cannot say (selection, guides, object types, unknown keys) in data- attributes. An object
+// with live effects is written as the result they made, its effects in data-effects; a path also keeps its
+// own path data in data-source-d and reads back as the path with its effects (other objects read back as
+// their result).
 #pragma once
 
 #include "Document.h"

@@ -119,6 +119,10 @@ class Painter {
         const Art* a = doc_.get(id);
         if (!a || (a->attrs & kCCArtHidden))
             return;
+        if (ObjectId result = doc_.shownResult(*a)) { // live effects show what they made
+            object(result);
+            return;
+        }
         switch (a->type) {
         case kCCPathArt:
             if (a->guide) {

@@ -1,8 +1,11 @@
-// Filter commands and their menu items, and the menu commands that deliver them to the plug-in.
+// Filter commands and their menu items, and the menu commands that deliver them to the plug-in (an
+// Effect menu item applies its live effect).
 // A filter command sits under its category in the host's filter menu; choosing it asks the plug-in for
 // its parameters ("AI Get Parameters") and then runs it ("AI Go"); repeating the last filter runs it
 // again with the parameters it kept.
 #include "Commands.h"
+#include "LiveEffects.h"
+#include "LiveEffects_p.h"
 #include "SuiteSupport_p.h"
 #include "Suites_p.h"
 
@@ -115,11 +118,12 @@ CCErr UpdateMenuItemAutomatically(CCMenuItemHandle item, int32_t action, int32_t
 CCErr GetMenuItemTitle(CCMenuItemHandle item, const char** title)
 {
     FilterRecord* f = findItem(item);
-    if (!f)
+    const char* effectTitle = f ? nullptr : effects::menuItemTitle(item);
+    if (!f && !effectTitle)
         return kCCStaleHandleErr;
     if (!title)
         return kCCBadParameterErr;
-    *title = f->command.title.c_str();
+    *title = f ? f->command.title.c_str() : effectTitle;
     return kCCNoErr;
 }
 
@@ -154,8 +158,15 @@ bool chooseMenuCommand(Host& host, const std::string& title)
     for (const auto& f : suites::state().filters)
         if (f.command.title == title)
             handle = f.handle;
-    if (handle == 0)
+    if (handle == 0) {
+        // An Effect menu item applies its effect to the selection.
+        for (const EffectMenuItem& item : effectMenuItems())
+            if (item.title == title) {
+                applyLiveEffect(host, title);
+                return true;
+            }
         return false;
+    }
     suites::state().lastFilter = handle;
     // A filter whose parameters were refused (the user cancelled) does not run.
     if (suites::sendFilter(host, handle, kCCGetParametersSelector) == kCCNoErr)

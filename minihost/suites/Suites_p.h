@@ -32,6 +32,12 @@ const CCExpandSuite& expand();
 const CCFilterSuite& filter();
 const CCMenuSuite& menu();
 const CCActionManagerSuite& actionManager();
+const CCLiveEffectSuite& liveEffect();
+const CCDictionarySuite& dictionary();
+const CCArtStyleSuite& artStyle();
+const CCArtStyleParserSuite& artStyleParser();
+const CCTimerSuite& timer();
+const CCURLSuite& url();
 
 const CCToolSuite& tool();
 const CCHitTestSuite& hitTest();
