@@ -97,6 +97,14 @@ std::int32_t ExtensionFramework::state(const std::string& id) const
     return kCCExtensionUnknown;
 }
 
+bool ExtensionFramework::modalShown() const
+{
+    const std::string tail = "Dialog_UI";
+    return std::any_of(extensions_.begin(), extensions_.end(), [&](const Extension& e) {
+        return e.loaded && e.id.size() >= tail.size() && e.id.compare(e.id.size() - tail.size(), tail.size(), tail) == 0;
+    });
+}
+
 std::int32_t ExtensionFramework::load(const char* id)
 {
     if (!id || !*id)
@@ -121,6 +129,10 @@ std::int32_t ExtensionFramework::unload(const char* id)
     auto it = std::find_if(extensions_.begin(), extensions_.end(), [&](const Extension& e) { return e.id == id; });
     if (it == extensions_.end() || !it->loaded)
         return kUnknownExtension;
+    if (unloadRefusals_ > 0) {
+        --unloadRefusals_;
+        return unloadRefusal_;
+    }
     it->loaded = false;
     host_.emit("extension", std::string("unload ") + id);
     // A page that goes away before it has loaded raises nothing.

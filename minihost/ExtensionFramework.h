@@ -38,10 +38,19 @@ class ExtensionFramework {
 
     // kCCExtensionLoaded while the extension runs, kCCExtensionUnloaded after it ran, else kCCExtensionUnknown.
     std::int32_t state(const std::string& id) const;
+    // Whether a modal dialog panel (an extension whose id ends in "Dialog_UI") is up.
+    bool modalShown() const;
     // Whether a panel answers PanelReady by itself when it is loaded (on by default).
     void setAutoReady(bool on) { autoReady_ = on; }
     // Test hook: every later load answers this code and starts nothing (0 restores normal loads).
     void failLoadsWith(std::int32_t code) { loadFailure_ = code; }
+    // Test hook: the next `count` unloads of a running extension answer `code` and leave it running, as
+    // the framework does for a page that is still showing and must be told to close first (35).
+    void refuseUnloads(std::int32_t code, int count)
+    {
+        unloadRefusal_ = code;
+        unloadRefusals_ = count;
+    }
 
     // A panel raises an event: every listener of that type is called, inside one host message.
     // kCCCantErr when nobody listens to the type.
@@ -75,6 +84,8 @@ class ExtensionFramework {
     void* library_ = nullptr;
     bool autoReady_ = true;
     std::int32_t loadFailure_ = 0;
+    std::int32_t unloadRefusal_ = 0;
+    int unloadRefusals_ = 0;
     std::vector<Extension> extensions_;
     std::vector<Listener> listeners_;
     std::vector<Event> dispatched_;

@@ -114,7 +114,7 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
         pressing = false;
         // While the plug-in holds an application context after its message returned, a dialog is up: its
         // previews, its OK or its cancel all belong to one undo step, which ends when the context is popped.
-        dialogHeld = !contexts.empty();
+        dialogHeld = !contexts.empty() && extensions && extensions->modalShown();
         if (journal && !dialogHeld)
             journal->commit();
         if (!dialogHeld)

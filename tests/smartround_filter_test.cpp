@@ -49,7 +49,7 @@ class SmartRoundFilter : public ::testing::Test {
     {
         host.setOutput([this](const std::string& line) { lines.push_back(line); });
         ASSERT_EQ(host.loadPlugin(), kCCNoErr);
-        ASSERT_EQ(host.startup(), kCCNoErr);
+        ASSERT_EQ(host.launch(), kCCNoErr);
         square = addSquare(0, 0);
     }
     void TearDown() override { host.shutdown(); }
@@ -68,6 +68,23 @@ class SmartRoundFilter : public ::testing::Test {
         return id;
     }
     const Art& art(ObjectId id) { return *host.document().get(id); }
+    // Chooses a filter command and answers its dialog with OK on the values it shows.
+    void runFilter(const char* title, int dialogIndex)
+    {
+        ASSERT_TRUE(chooseMenuCommand(host, title));
+        ASSERT_EQ(host.extensions().raise("com.adobe.csxs.events.CurvicraftDialog_UpdateClicked",
+                                          "<payload><dailog_index>" + std::to_string(dialogIndex) +
+                                              "</dailog_index><phase>1</phase></payload>"),
+                  kCCNoErr);
+    }
+    std::vector<std::string> alerts() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : lines)
+            if (l.rfind("alert ", 0) == 0)
+                out.push_back(l);
+        return out;
+    }
     void select(ObjectId id) { host.document().selectWhole(id); }
 
     ActionParams actionParams(bool selectedOnly, double convex, double concave, double degrees)
@@ -111,7 +128,7 @@ TEST_F(SmartRoundFilter, MenuCommandRoundsTheSelectionAndRecordsTheAction)
     ObjectId other = addSquare(300, 0); // not selected: stays as it is
     select(square);
     setActionRecording(true);
-    ASSERT_TRUE(chooseMenuCommand(host, "Smart Rounding..."));
+    runFilter("Smart Rounding...", 0);
     EXPECT_EQ(art(square).segments.size(), 8u);
     EXPECT_EQ(countAnchorsAt(art(square), 5, 0), 1);
     EXPECT_EQ(countAnchorsAt(art(square), 100, 95), 1);
@@ -127,12 +144,12 @@ TEST_F(SmartRoundFilter, MenuCommandRoundsTheSelectionAndRecordsTheAction)
     EXPECT_EQ(events[0].params.at(key("uLen")), expected.at(key("uLen")));
     EXPECT_EQ(events[0].params.at(key("eAgl")).unit, kCCActionUnitAngle);
     EXPECT_NEAR(events[0].params.at(key("eAgl")).number, 170, 1e-9);
-    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(alerts().empty()) << alerts().front();
 
     // Not recording: the next run records nothing.
     setActionRecording(false);
     select(other);
-    ASSERT_TRUE(chooseMenuCommand(host, "Smart Rounding..."));
+    runFilter("Smart Rounding...", 0);
     EXPECT_EQ(art(other).segments.size(), 8u);
     EXPECT_EQ(recordedActions().size(), 1u);
 }
@@ -144,7 +161,7 @@ TEST_F(SmartRoundFilter, SelectedCornersVariantTakesAnchorsInStateOne)
                                     kCCSegmentPointSelected};
     for (int i = 0; i < 4; ++i)
         host.document().setAnchorSelection(square, i, states[i]);
-    ASSERT_TRUE(chooseMenuCommand(host, "Smart Rounding (Selected Corners)..."));
+    runFilter("Smart Rounding (Selected Corners)...", 1);
     EXPECT_EQ(art(square).segments.size(), 6u);
     EXPECT_EQ(countAnchorsAt(art(square), 0, 0), 0);
     EXPECT_EQ(countAnchorsAt(art(square), 100, 0), 1);
@@ -156,7 +173,7 @@ TEST_F(SmartRoundFilter, RepeatingTheLastFilterRunsItAgain)
 {
     EXPECT_FALSE(repeatLastFilter(host));
     select(square);
-    ASSERT_TRUE(chooseMenuCommand(host, "Smart Rounding..."));
+    runFilter("Smart Rounding...", 0);
     ObjectId next = addSquare(300, 0);
     host.document().deselectAll();
     select(next);
@@ -168,7 +185,7 @@ TEST_F(SmartRoundFilter, RepeatingTheLastFilterRunsItAgain)
 TEST_F(SmartRoundFilter, NothingSelectedShowsTheAlert)
 {
     ASSERT_TRUE(chooseMenuCommand(host, "Smart Rounding..."));
-    EXPECT_EQ(lines, std::vector<std::string>{"alert You must select a path first.\\n!sel"});
+    EXPECT_EQ(lines, std::vector<std::string>{"alert You must select a path first.\\n!sel"}); // and no panel
     EXPECT_EQ(art(square).segments.size(), 4u);
     EXPECT_FALSE(chooseMenuCommand(host, "No Such Command"));
 }
@@ -199,13 +216,21 @@ TEST_F(SmartRoundFilter, PlaybackWithoutDialogRoundsWithTheRecordedValues)
     EXPECT_EQ(art(fresh).segments.size(), 4u);
 }
 
-// Playback that asks for the dialog keeps the values for it: the next filter run uses them.
-TEST_F(SmartRoundFilter, PlaybackWithDialogKeepsTheValuesForTheFilter)
+// Playback that asks for the dialog opens it on the recorded values; its OK rounds with them.
+TEST_F(SmartRoundFilter, PlaybackWithDialogOpensTheDialogOnTheRecordedValues)
 {
     select(square);
     EXPECT_EQ(playAction(host, "Orvo_SmartRound_Action", actionParams(false, 30, 30, 180), true), kCCNoErr);
     EXPECT_EQ(art(square).segments.size(), 4u);
-    ASSERT_TRUE(chooseMenuCommand(host, "Smart Rounding..."));
+    const auto& sent = host.extensions().dispatched();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_NE(sent.back().payload.find("<totsu_length>30</totsu_length><ou_length>30</ou_length>"),
+              std::string::npos)
+        << sent.back().payload;
+    EXPECT_NE(sent.back().payload.find("<effect_angle>180</effect_angle>"), std::string::npos);
+    ASSERT_EQ(host.extensions().raise("com.adobe.csxs.events.CurvicraftDialog_UpdateClicked",
+                                      "<payload><dailog_index>0</dailog_index><phase>1</phase></payload>"),
+              kCCNoErr);
     EXPECT_EQ(countAnchorsAt(art(square), 30, 0), 1);
     EXPECT_EQ(countAnchorsAt(art(square), 70, 0), 1);
 }
@@ -280,7 +305,10 @@ TEST(SmartRoundCli, SameDocumentsAsTheFilterCommand)
     for (const fs::path& input : inputs) {
         const fs::path filtered = tmp / ("filter-" + input.filename().string());
         const std::string script = "open \"" + input.string() +
-                                   "\"\nselect all\nmenu \"Smart Rounding...\"\nselect none\nsave \"" +
+                                   "\"\nselect all\nmenu \"Smart Rounding...\"\n"
+                                   "panel com.adobe.csxs.events.CurvicraftDialog_UpdateClicked "
+                                   "\"<payload><dailog_index>0</dailog_index><phase>1</phase></payload>\"\n"
+                                   "select none\nsave \"" +
                                    filtered.string() + "\"\n";
         Host host;
         std::ostringstream sessionOut, sessionErr;

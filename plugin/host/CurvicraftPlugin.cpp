@@ -1,6 +1,7 @@
 #include "CurvicraftPlugin.h"
 
 #include "Suites.h"
+#include "panels/ModalDialogController.h"
 #include "settings/Defaults.h"
 #include "tools/framework/CurvicraftGlobals.h"
 #include "tools/framework/CursorLabel.h"
@@ -75,7 +76,6 @@ CurvicraftPlugin::CurvicraftPlugin(const RebindSnapshot& old) noexcept : Plugin(
     old.restore(internalNotifier_);
     old.restore(panelSetupNotifier_);
     old.restore(invalidating_);
-    old.restore(smartRound_);
     old.restore(parametersShown_);
     old.restore(toolBridge_);
     old.restore(modalBridge_);
@@ -298,8 +298,17 @@ CCErr CurvicraftPlugin::dispatchInternalNotice(const InternalNotifierData* data)
 {
     if (!data || !std::memchr(data->command, '\0', sizeof data->command))
         return kCCNoErr;
-    if (same(data->command, kToolSendDataCommand))
+    if (same(data->command, kGetFilterParmsCommand)) {
+        const auto* filter = static_cast<const CCFilterMessage*>(data->argument);
+        const int variant = filter ? smartRoundFilterVariant(filter->filter) : -1;
+        if (modalBridge_ && variant >= 0)
+            return modalBridge_->showDialog(static_cast<std::int16_t>(variant), data->argument);
+    } else if (same(data->command, kSmartRoundPreviewCommand)) {
+        if (modalBridge_ && modalBridge_->dialogCtrlr())
+            modalBridge_->dialogCtrlr()->refreshPreview();
+    } else if (same(data->command, kToolSendDataCommand)) {
         sendToolParams();
+    }
     return kCCNoErr;
 }
 
@@ -376,11 +385,5 @@ CCErr CurvicraftPlugin::handleToolMouseUp(CCToolMessage* message)
     }
     return toolMouseUpDispatch(message);
 }
-
-CCErr CurvicraftPlugin::handleEffectEditParameters(void* message) { return Plugin::handleEffectEditParameters(message); }
-CCErr CurvicraftPlugin::handleEffectGoLive(void* message) { return Plugin::handleEffectGoLive(message); }
-CCErr CurvicraftPlugin::handleEffectInterpolate(void* message) { return Plugin::handleEffectInterpolate(message); }
-CCErr CurvicraftPlugin::handleEffectInputType(void* message) { return Plugin::handleEffectInputType(message); }
-CCErr CurvicraftPlugin::handleEffectMerge(void* message) { return Plugin::handleEffectMerge(message); }
 
 } // namespace curvicraft

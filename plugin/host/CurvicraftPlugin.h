@@ -27,8 +27,7 @@ public:
     CCErr dispatchMessage(const char* caller, const char* selector, void* message) override;
     void setInstance(Plugin* plugin) override;
 
-    // Served by the application layer and the tool framework; until they are in place these give
-    // the base's answer.
+    // The application's notifications, the Smart Rounding commands and the tool events.
     CCErr handlePostStartup() override;
     CCErr handleNotify(CCNotifierMessage* message) override;
     CCErr handleDoAction(void* message) override;
@@ -53,13 +52,10 @@ public:
     ModalDialogController* modalBridge() const noexcept { return modalBridge_; }
     UtilsDialogController* utilsBridge() const noexcept { return utilsBridge_; }
 
-    // Smart Rounding's filters and action (bodies in CurvicraftPluginFilters.cpp).
-    const SmartRoundFilterState& smartRoundState() const { return smartRound_; }
-
 private:
+    // Smart Rounding's filters, live effect and action (bodies in CurvicraftPluginFilters.cpp).
     CCErr startupSmartRound();
 
-    SmartRoundFilterState smartRound_{};
     CCBool32 parametersShown_ = 0; // the filter's parameters were just asked for
 private:
     // The panel bridges (CurvicraftPluginPanels.cpp): created at start-up, their notifiers, the

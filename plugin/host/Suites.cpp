@@ -10,6 +10,8 @@ const CCPluginSuite* sPlugin = nullptr;
 const CCNotifierSuite* sNotifier = nullptr;
 const CCContextSuite* sContext = nullptr;
 const CCBlocksSuite* sBlocks = nullptr;
+const CCTimerSuite* sTimer = nullptr;
+const CCURLSuite* sURL = nullptr;
 const CCUserSuite* sUser = nullptr;
 
 const CCArtSuite* sArt = nullptr;
@@ -32,6 +34,10 @@ const CCAnnotatorSuite* sAnnotator = nullptr;
 const CCAnnotatorDrawerSuite* sAnnotatorDrawer = nullptr;
 const CCFilterSuite* sFilter = nullptr;
 const CCMenuSuite* sMenu = nullptr;
+const CCLiveEffectSuite* sLiveEffect = nullptr;
+const CCDictionarySuite* sDictionary = nullptr;
+const CCArtStyleSuite* sArtStyle = nullptr;
+const CCArtStyleParserSuite* sArtStyleParser = nullptr;
 const CCActionManagerSuite* sActionManager = nullptr;
 const CCUnicodeStringSuite* sUnicodeString = nullptr;
 const CCFilePathSuite* sFilePath = nullptr;
@@ -48,6 +54,8 @@ SuiteEntry gFirstSuites[] = {
     CC_ROW(sNotifier, kCCNotifierSuite, kCCNotifierSuiteVersion),
     CC_ROW(sContext, kCCContextSuite, kCCContextSuiteVersion),
     CC_ROW(sBlocks, kCCBlocksSuite, kCCBlocksSuiteVersion),
+    CC_ROW(sTimer, kCCTimerSuite, kCCTimerSuiteVersion),
+    CC_ROW(sURL, kCCURLSuite, kCCURLSuiteVersion),
     CC_ROW(sUser, kCCUserSuite, kCCUserSuiteVersion),
     {nullptr, 0, nullptr},
 };
@@ -73,6 +81,10 @@ SuiteEntry gMainSuites[] = {
     CC_ROW(sAnnotatorDrawer, kCCAnnotatorDrawerSuite, kCCAnnotatorDrawerSuiteVersion),
     CC_ROW(sFilter, kCCFilterSuite, kCCFilterSuiteVersion),
     CC_ROW(sMenu, kCCMenuSuite, kCCMenuSuiteVersion),
+    CC_ROW(sLiveEffect, kCCLiveEffectSuite, kCCLiveEffectSuiteVersion),
+    CC_ROW(sDictionary, kCCDictionarySuite, kCCDictionarySuiteVersion),
+    CC_ROW(sArtStyle, kCCArtStyleSuite, kCCArtStyleSuiteVersion),
+    CC_ROW(sArtStyleParser, kCCArtStyleParserSuite, kCCArtStyleParserSuiteVersion),
     CC_ROW(sActionManager, kCCActionManagerSuite, kCCActionManagerSuiteVersion),
     CC_ROW(sUnicodeString, kCCUnicodeStringSuite, kCCUnicodeStringSuiteVersion),
     CC_ROW(sFilePath, kCCFilePathSuite, kCCFilePathSuiteVersion),

@@ -1,30 +1,49 @@
 // The bridge to the utilities panel ("Curvicraft_Utils_UI"), which shows the About dialog.
 #pragma once
 
+#include "panels/AboutCtrlr.h"
 #include "panels/FlashUIController.h"
 
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 namespace curvicraft {
 
 inline constexpr const char* kUtilsPanelId = "Curvicraft_Utils_UI";
+inline constexpr const char* kUtilsSettingsEvent = "com.adobe.csxs.events.CurvicraftUtils_UpdatePanelSettings";
+inline constexpr const char* kUtilsUpdateClickedEvent = "com.adobe.csxs.events.CurvicraftUtils_UpdateClicked";
+inline constexpr const char* kUtilsPanelReadyEvent = "com.adobe.csxs.events.CurvicraftUtils_PanelReady";
 
 class UtilsDialogController : public FlashUIController {
   public:
     UtilsDialogController() noexcept;
+    ~UtilsDialogController() override; // gives back a context still held
 
-    // The About dialog's panel listens to nothing yet: its events come with the dialog's logic.
-    CCErr registerListeners() override { return kCCNoErr; }
-    CCErr unregisterListeners() override { return kCCNoErr; }
-    CCErr sendParams() override { return kCCNoErr; }
+    CCErr registerListeners() override;
+    CCErr unregisterListeners() override;
+    CCErr sendParams() override; // "SendData" with the About dialog's params
     void idle() override {}
 
-    // Starts the utilities panel on the About dialog unless it already runs.
+    // Starts the utilities panel on a new About dialog unless the panel already runs.
     void showAbout();
+    CCErr sendRanges();
+
+    // The panel's events.
+    void panelReady();
+    void updateClicked(std::string_view payload);
+
+    AboutCtrlr* aboutCtrlr() const noexcept { return about_.get(); }
     std::int16_t dialogIndex() const noexcept { return dialogIndex_; }
 
   private:
+    CCErr sendContents(const char* command, const char* contents, const std::string& fragment);
+    void releaseContext();
+
+    std::unique_ptr<AboutCtrlr> about_;
     std::int16_t dialogIndex_ = -1; // 0 About
+    CCAppContext context_ = nullptr;
+    CCBool32 contextHeld_ = 0;
 };
 
 } // namespace curvicraft

@@ -4,6 +4,8 @@
 #include "geometry/Tolerances.h"
 #include "host/ErrorAlert.h"
 #include "host/Suites.h"
+#include "tools/framework/CurvicraftGlobals.h"
+#include "tools/framework/InternalNotifierData.h"
 
 #include <cstring>
 
@@ -71,23 +73,45 @@ void initialiseSmartRoundParams(SmartRoundParams& block)
     block.initialised = 1;
 }
 
-CCErr addSmartRoundFilters(CCPluginRef plugin, SmartRoundFilterState& state)
+CCErr addSmartRoundFilters(CCPluginRef plugin)
 {
+    CurvicraftGlobals* g = globals();
+    if (!g)
+        return kCCCantErr;
     const char* const names[2] = {kSmartRoundFilterName, kSmartRoundSelectedFilterName};
     const char* const titles[2] = {kSmartRoundFilterTitle, kSmartRoundSelectedFilterTitle};
     for (int i = 0; i < 2; ++i) {
         CCFilterHandle filter = nullptr;
         if (CCErr err = sFilter->AddFilter(plugin, names[i], kSmartRoundCategory, titles[i], 0, &filter))
             return err;
-        state.filterHandles[i] = filter;
+        g->filterHandles[i] = filter;
         CCMenuItemHandle item = nullptr;
         if (CCErr err = sFilter->GetFilterMenuItem(filter, &item))
             return err;
         if (CCErr err = sMenu->UpdateMenuItemAutomatically(item, 1, 0, 0, 2, 0, 0, 0))
             return err;
     }
-    state.filterCount = 2;
+    g->filterCount = 2;
     return kCCNoErr;
+}
+
+int smartRoundFilterVariant(CCFilterHandle filter)
+{
+    const CurvicraftGlobals* g = globals();
+    if (!g || !filter)
+        return -1;
+    if (filter == g->filterHandles[1])
+        return 1;
+    return filter == g->filterHandles[0] ? 0 : -1;
+}
+
+CCErr checkSmartRoundSelection()
+{
+    SelectionList list;
+    if (CCErr err = list.gather())
+        return err;
+    std::int16_t count = 0;
+    return sPath->GetPathSegmentCount(list[0], &count);
 }
 
 CCErr registerSmartRoundAction(CCPluginRef plugin)
@@ -162,15 +186,16 @@ CCErr recordSmartRoundAction(const SmartRoundParams& params)
     return sActionManager->RecordActionEvent(kSmartRoundActionName, 1, v);
 }
 
-CCErr smartRoundFilterGo(SmartRoundFilterState& state, const CCFilterMessage& message)
+CCErr smartRoundFilterGo(const CCFilterMessage& message)
 {
-    const bool selected = message.filter != nullptr && message.filter == state.filterHandles[1];
-    if (!selected && (message.filter == nullptr || message.filter != state.filterHandles[0]))
+    const int variant = smartRoundFilterVariant(message.filter);
+    CurvicraftGlobals* g = globals();
+    if (variant < 0 || !g)
         return kCCNoErr;
-    // Until the dialog asks for them, the filter runs with the values used last (first-use values at first).
-    SmartRoundParams& block = state.filterBlock;
+    // Without a dialog since start-up the filter runs with the first-use values.
+    SmartRoundParams& block = g->smartRound;
     initialiseSmartRoundParams(block);
-    block.selectedOnly = selected ? 1 : 0;
+    block.selectedOnly = variant == 1 ? 1 : 0;
     CCErr err = roundSelectedPaths(block);
     if (err == kCCNoErr)
         err = recordSmartRoundAction(block);
@@ -179,7 +204,7 @@ CCErr smartRoundFilterGo(SmartRoundFilterState& state, const CCFilterMessage& me
     return err;
 }
 
-CCErr smartRoundDoAction(SmartRoundFilterState& state, const CCDoActionMessage& message)
+CCErr smartRoundDoAction(const CCDoActionMessage& message)
 {
     if (!message.actionName || std::strcmp(message.actionName, kSmartRoundActionName) != 0)
         return kCCUnhandledMsgErr;
@@ -201,14 +226,21 @@ CCErr smartRoundDoAction(SmartRoundFilterState& state, const CCDoActionMessage& 
     params.totsu_length = convex;
     params.ou_length = concave;
     params.effect_angle = degrees * kDegree;
-    if (message.showDialog) {
-        // The dialog opens on these values (the parameter dialog is raised from here once it exists).
-        SmartRoundParams& block = state.filterBlock;
+    CurvicraftGlobals* g = globals();
+    if (message.showDialog && g) {
+        // The dialog opens on the recorded values, from the plug-in's own notice.
+        SmartRoundParams& block = g->smartRound;
         block.initialised = 1;
         block.selectedOnly = params.selectedOnly;
         block.totsu_length = convex;
         block.ou_length = concave;
         block.effect_angle = params.effect_angle;
+        CCFilterMessage filterMessage{};
+        filterMessage.filter = g->filterHandles[params.selectedOnly ? 1 : 0];
+        InternalNotifierData notice;
+        std::strncpy(notice.command, kGetFilterParmsCommand, sizeof notice.command - 1);
+        notice.argument = &filterMessage;
+        sNotifier->Notify(kInternalNotifierType, &notice);
         return kCCNoErr;
     }
     SelectionList list;

@@ -21,20 +21,20 @@ inline constexpr std::int32_t kKeyConvexLength = CC_FOURCC('n', 'L', 'e', 'n');
 inline constexpr std::int32_t kKeyConcaveLength = CC_FOURCC('u', 'L', 'e', 'n');
 inline constexpr std::int32_t kKeyEffectAngle = CC_FOURCC('e', 'A', 'g', 'l');
 
-// The filter handles and the filter's parameter block, from start-up to shut-down.
-struct SmartRoundFilterState {
-    CCFilterHandle filterHandles[2] = {}; // all corners, selected corners
-    std::int32_t filterCount = 0;
-    SmartRoundParams filterBlock{};
-};
-
 // Gives a block its first-use values (5, 2.5 and 170 degrees) unless it has been initialised.
 void initialiseSmartRoundParams(SmartRoundParams& block);
 
-// Adds the two filter commands under "Curvicraft", with the host enabling their menu items.
-CCErr addSmartRoundFilters(CCPluginRef plugin, SmartRoundFilterState& state);
+// Adds the two filter commands under "Curvicraft", with the host enabling their menu items; the handles
+// go to the globals' filter handles.
+CCErr addSmartRoundFilters(CCPluginRef plugin);
+// The filter variant of a handle: 0 all corners, 1 selected corners, -1 not one of the two.
+int smartRoundFilterVariant(CCFilterHandle filter);
 // Registers "Orvo_SmartRound_Action" with its four parameters.
 CCErr registerSmartRoundAction(CCPluginRef plugin);
+
+// Whether the selection holds something to round: '!sel' when no path (types 2 and 8) is selected, the
+// host's status when the first one's anchor count cannot be read.
+CCErr checkSmartRoundSelection();
 
 // Rounds every selected path (types 2 and 8 with the selected attribute) in document order. '!sel' when
 // there is none; a failure to read an anchor count ends before anything changes; 'SEGM' does not stop
@@ -46,10 +46,11 @@ CCErr recordSmartRoundAction(const SmartRoundParams& params);
 
 // "AI Filter" / "AI Go" for one of the two filters: rounds the selection with the filter block, shows a
 // failure in the alert, and records the action after a success. Other filters are not ours: 0.
-CCErr smartRoundFilterGo(SmartRoundFilterState& state, const CCFilterMessage& message);
+CCErr smartRoundFilterGo(const CCFilterMessage& message);
 
 // "Action Manager" / "Do Action" for "Orvo_SmartRound_Action": reads the four values, and rounds the
-// selection with them, or (when the playback asks for the dialog) keeps them in the filter block for it.
-CCErr smartRoundDoAction(SmartRoundFilterState& state, const CCDoActionMessage& message);
+// selection with them, or (when the playback asks for the dialog) keeps them in the filter block and
+// raises "Get Filter Parms Notifier" so that the dialog opens on them.
+CCErr smartRoundDoAction(const CCDoActionMessage& message);
 
 } // namespace curvicraft

@@ -18,8 +18,8 @@ struct CurvicraftGlobals {
     CCLiveEffectHandle effectHandles[10] = {};
     std::int32_t effectCount = 0;
     CCTimerHandle timer = nullptr;
-    std::int32_t smartRoundField1 = 0;
-    std::int32_t smartRoundField2 = 0;
+    std::int32_t previewApplied = 0; // a Smart Rounding preview is in the document
+    std::int32_t dialogActive = 0;   // from the Smart Rounding dialog's first preview to its OK or cancel
     CCToolHandle toolHandles[kToolSlotCount] = {};
     ToolHit toolHit{};
     CCArtHandle tempArt = nullptr;
