@@ -114,10 +114,11 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
         pressing = false;
         // While the plug-in holds an application context after its message returned, a dialog is up: its
         // previews, its OK or its cancel all belong to one undo step, which ends when the context is popped.
-        dialogHeld = !contexts.empty() && extensions && extensions->modalShown();
+        const bool modalUp = extensions && extensions->modalShown();
+        dialogHeld = !contexts.empty() && modalUp;
         if (journal && !dialogHeld)
             journal->commit();
-        if (!dialogHeld)
+        if (!modalUp)
             endEffectEdits(); // a dialog closed without a final update drops its edit
     }
     if (toolEvent || redrawPending)
