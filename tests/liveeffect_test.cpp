@@ -289,3 +289,71 @@ TEST_F(LiveEffect, ASavedDocumentReopensEditable)
 }
 
 } // namespace
+
+namespace {
+
+// The paths an object shows, in paint order of the walk: the result's for an object with effects.
+void collectShown(const Document& doc, ObjectId id, std::vector<std::vector<CCPathSegment>>& out)
+{
+    if (const ObjectId result = effectResult(doc, id))
+        id = result;
+    const Art& a = *doc.get(id);
+    if (a.type == kCCPathArt)
+        out.push_back(a.segments);
+    for (ObjectId c : doc.children(id))
+        collectShown(doc, c, out);
+}
+
+std::vector<std::vector<CCPathSegment>> shownPaths(const Document& doc)
+{
+    std::vector<std::vector<CCPathSegment>> out;
+    for (const Layer& l : doc.layers())
+        collectShown(doc, l.group, out);
+    return out;
+}
+
+// On the bundled logos the effect shows exactly the paths the filter writes with the same values.
+TEST(LiveEffectOnLogos, TheEffectShowsWhatTheFilterWrites)
+{
+    const std::filesystem::path dir = std::filesystem::path(CURVICRAFT_SOURCE_DIR) / "examples/logos";
+    for (const char* name : {"github.svg", "gitlab.svg", "mastodon.svg"}) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> lines;
+        Host host;
+        host.setOutput([&](const std::string& line) { lines.push_back(line); });
+        ASSERT_EQ(host.loadPlugin(), kCCNoErr);
+        ASSERT_EQ(host.launch(), kCCNoErr);
+        const std::string values = "<totsu_length>1</totsu_length><ou_length>0.5</ou_length><effect_angle>170"
+                                   "</effect_angle></payload>";
+
+        host.setDocument(DocumentFile::load(dir / name));
+        const auto original = shownPaths(host.document());
+        for (const Layer& l : host.document().layers())
+            for (ObjectId c : host.document().children(l.group))
+                host.document().selectWhole(c);
+        ASSERT_TRUE(chooseMenuCommand(host, "Smart Rounding..."));
+        ASSERT_EQ(host.extensions().raise(kUpdateClicked,
+                                          "<payload><dailog_index>0</dailog_index><phase>1</phase>" + values),
+                  kCCNoErr);
+        const auto filteredPaths = shownPaths(host.document());
+        ASSERT_FALSE(filteredPaths.empty());
+        EXPECT_NE(filteredPaths.front().size(), original.front().size()); // the filter did round
+
+        host.setDocument(DocumentFile::load(dir / name));
+        for (const Layer& l : host.document().layers())
+            for (ObjectId c : host.document().children(l.group))
+                host.document().selectWhole(c);
+        ASSERT_EQ(applyLiveEffect(host, kEffectTitle), kCCNoErr);
+        ASSERT_EQ(host.extensions().raise(kUpdateClicked,
+                                          "<payload><dailog_index>2</dailog_index><phase>1</phase>" + values),
+                  kCCNoErr);
+        const auto effectPaths = shownPaths(host.document());
+        ASSERT_EQ(effectPaths.size(), filteredPaths.size());
+        for (std::size_t i = 0; i < effectPaths.size(); ++i)
+            EXPECT_TRUE(sameSegments(effectPaths[i], filteredPaths[i])) << i;
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("alert", 0) == 0; }));
+        host.shutdown();
+    }
+}
+
+} // namespace
