@@ -5,6 +5,7 @@
 #include "CornerPressFixture.h"
 #include "Host.h"
 #include "HostImpl_p.h"
+#include "PanelTestSupport.h"
 #include "panels/ModalDialogController.h"
 #include "smartround/SmartRoundFilter.h"
 #include "tools/framework/InternalNotifierData.h"
@@ -21,6 +22,8 @@ namespace {
 
 using namespace minihost;
 using cornertest::linkedPluginMain;
+using paneltest::sameSegments;
+using paneltest::tag;
 
 constexpr const char* kUpdateClicked = "com.adobe.csxs.events.CurvicraftDialog_UpdateClicked";
 constexpr const char* kDialogClosed = "com.adobe.csxs.events.CurvicraftDialog_Closed";
@@ -28,16 +31,6 @@ constexpr const char* kDialogMenu = "com.adobe.csxs.events.CurvicraftDialog_Pane
 constexpr const char* kUtilsClicked = "com.adobe.csxs.events.CurvicraftUtils_UpdateClicked";
 constexpr const char* kAllCorners = "Smart Rounding...";
 constexpr const char* kSelectedCorners = "Smart Rounding (Selected Corners)...";
-
-std::string tag(const std::string& payload, const std::string& name)
-{
-    auto open = payload.find("<" + name + ">");
-    auto close = payload.find("</" + name + ">", open);
-    if (open == std::string::npos || close == std::string::npos)
-        return "<missing>";
-    open += name.size() + 2;
-    return payload.substr(open, close - open);
-}
 
 // What the dialog panel sends back when a button is clicked.
 std::string clicked(int index, int phase, double convex = -1, double concave = -1, double degrees = -1,
@@ -71,20 +64,7 @@ class Dialogs : public ::testing::Test {
     }
     void TearDown() override { host.shutdown(); }
 
-    ObjectId addSquare(double x, double y)
-    {
-        Document& doc = host.document();
-        ObjectId id = doc.create(kCCPathArt, kCCPlaceAboveAll, 0);
-        Art* a = doc.edit(id);
-        for (auto [px, py] : {std::pair{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}}) {
-            CCRealPoint p{px, py};
-            a->segments.push_back(CCPathSegment{p, p, p, 1});
-        }
-        a->selection.assign(4, kCCSegmentNotSelected);
-        a->closed = true;
-        return id;
-    }
-
+    ObjectId addSquare(double x, double y) { return paneltest::addSquare(host.document(), x, y); }
     std::vector<CCPathSegment> segs(ObjectId id) { return host.document().get(id)->segments; }
     void raise(const char* type, const std::string& payload)
     {
@@ -121,17 +101,6 @@ class Dialogs : public ::testing::Test {
         return out;
     }
 };
-
-bool sameSegments(const std::vector<CCPathSegment>& a, const std::vector<CCPathSegment>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (auto [p, q] : {std::pair{a[i].anchor, b[i].anchor}, {a[i].in, b[i].in}, {a[i].out, b[i].out}})
-            if (p.x != q.x || p.y != q.y)
-                return false;
-    return true;
-}
 
 // ---- the Smart Rounding dialog of the filters ----
 

@@ -6,6 +6,7 @@
 #include "Host.h"
 #include "HostImpl_p.h"
 #include "LiveEffects.h"
+#include "PanelTestSupport.h"
 #include "TestFiles.h"
 #include "io/DocumentFile.h"
 #include "tools/framework/CurvicraftGlobals.h"
@@ -20,20 +21,12 @@ namespace {
 
 using namespace minihost;
 using cornertest::linkedPluginMain;
+using paneltest::sameSegments;
+using paneltest::tag;
 
 constexpr const char* kUpdateClicked = "com.adobe.csxs.events.CurvicraftDialog_UpdateClicked";
 constexpr const char* kEffectTitle = "Smart Rounding...";
 constexpr double kDegree = M_PI / 180;
-
-std::string tag(const std::string& payload, const std::string& name)
-{
-    auto open = payload.find("<" + name + ">");
-    auto close = payload.find("</" + name + ">", open);
-    if (open == std::string::npos || close == std::string::npos)
-        return "<missing>";
-    open += name.size() + 2;
-    return payload.substr(open, close - open);
-}
 
 std::string clicked(int phase, double convex, double concave, double degrees, int preview = 0)
 {
@@ -47,17 +40,6 @@ double real(const EffectParams& params, const char* key)
 {
     auto it = params.find(key);
     return it != params.end() && std::holds_alternative<double>(it->second) ? std::get<double>(it->second) : NAN;
-}
-
-bool sameSegments(const std::vector<CCPathSegment>& a, const std::vector<CCPathSegment>& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        for (auto [p, q] : {std::pair{a[i].anchor, b[i].anchor}, {a[i].in, b[i].in}, {a[i].out, b[i].out}})
-            if (p.x != q.x || p.y != q.y)
-                return false;
-    return true;
 }
 
 class LiveEffect : public ::testing::Test {
@@ -80,17 +62,7 @@ class LiveEffect : public ::testing::Test {
     }
     void TearDown() override { host.shutdown(); }
 
-    ObjectId addPath(const std::vector<CCRealPoint>& points)
-    {
-        Document& doc = host.document();
-        ObjectId id = doc.create(kCCPathArt, kCCPlaceAboveAll, 0);
-        Art* a = doc.edit(id);
-        for (CCRealPoint p : points)
-            a->segments.push_back(CCPathSegment{p, p, p, 1});
-        a->selection.assign(points.size(), kCCSegmentNotSelected);
-        a->closed = true;
-        return id;
-    }
+    ObjectId addPath(const std::vector<CCRealPoint>& points) { return paneltest::addPolygon(host.document(), points); }
 
     void raise(const std::string& payload)
     {

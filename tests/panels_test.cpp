@@ -2,6 +2,7 @@
 // host's application folder, the simulated panel answering through the extension framework.
 #include "Host.h"
 #include "HostImpl_p.h"
+#include "PanelTestSupport.h"
 #include "io/DocumentFile.h"
 #include "suites/Suites_p.h"
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace minihost;
+using paneltest::tag;
 
 namespace {
 
@@ -75,16 +77,6 @@ std::vector<std::string> commands(const std::vector<ExtensionFramework::Event>& 
     for (const auto& e : events)
         out.push_back(e.command);
     return out;
-}
-
-std::string tag(const std::string& payload, const std::string& name)
-{
-    auto open = payload.find("<" + name + ">");
-    auto close = payload.find("</" + name + ">", open);
-    if (open == std::string::npos || close == std::string::npos)
-        return "<missing>";
-    open += name.size() + 2;
-    return payload.substr(open, close - open);
 }
 
 std::vector<CCRealPoint> anchors(Host& host, const char* id)

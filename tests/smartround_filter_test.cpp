@@ -1,6 +1,7 @@
 // Smart Rounding as a user reaches it: the filter commands from the menu, the recorded action and its
 // playback through PluginMain on minihost, the alerts, and `curvicraft round` on whole files.
 #include "TestFiles.h"
+#include "PanelTestSupport.h"
 #include "Commands.h"
 #include "Host.h"
 #include "Session.h"
@@ -54,19 +55,7 @@ class SmartRoundFilter : public ::testing::Test {
     }
     void TearDown() override { host.shutdown(); }
 
-    ObjectId addSquare(double x, double y)
-    {
-        Document& doc = host.document();
-        ObjectId id = doc.create(kCCPathArt, kCCPlaceAboveAll, 0);
-        Art* a = doc.edit(id);
-        for (auto [px, py] : {std::pair{x, y}, {x + 100, y}, {x + 100, y + 100}, {x, y + 100}}) {
-            CCRealPoint p{px, py};
-            a->segments.push_back(CCPathSegment{p, p, p, 1});
-        }
-        a->selection.assign(4, kCCSegmentNotSelected);
-        a->closed = true;
-        return id;
-    }
+    ObjectId addSquare(double x, double y) { return paneltest::addSquare(host.document(), x, y); }
     const Art& art(ObjectId id) { return *host.document().get(id); }
     // Chooses a filter command and answers its dialog with OK on the values it shows.
     void runFilter(const char* title, int dialogIndex)
