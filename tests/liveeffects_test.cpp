@@ -8,6 +8,7 @@
 #include "io/DocumentFile.h"
 #include "io/JsonFormat.h"
 #include "io/SvgFormat.h"
+#include "render/Render.h"
 #include "suites/Suites_p.h"
 
 #include <gtest/gtest.h>
@@ -340,6 +341,18 @@ TEST_F(LiveEffects, JsonKeepsEffectsTypedWithTheirResultAndReopensEditable)
     EXPECT_EQ(host.journal()->undoCount(), 0u) << "going live on opening is no undo step";
     ASSERT_EQ(editLiveEffect(host, id("p1")), kCCNoErr);
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), "debug effect edit new=0 dx=6") != lines.end());
+}
+
+TEST_F(LiveEffects, RenderShowsTheResultInsteadOfTheSource)
+{
+    applyOnce("p1", 6); // the square from x 0 to 10 shows from 6 to 16
+    const render::Picture p = render::renderDocument(doc(), {});
+    auto dark = [&](double x, double y) {
+        render::Rgba px = p.at(int(x), int(doc().height - y));
+        return px.a > 200 && px.r < 60 && px.g < 60 && px.b < 60;
+    };
+    EXPECT_TRUE(dark(14, 5));
+    EXPECT_FALSE(dark(3, 5));
 }
 
 TEST_F(LiveEffects, SvgWritesTheResultAndReadsAPathBackWithItsEffects)
