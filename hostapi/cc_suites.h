@@ -620,7 +620,8 @@ typedef struct CCLiveEffectSuite {
     /* The plug-in changed the parameters of the instance being edited (the dictionary an edit message
      * handed it): the host asks for the parameters again and, when the plug-in marks them done, has the
      * instance go live with them. kCCStaleHandleErr when no instance is being edited with that
-     * dictionary. */
+     * dictionary. Called while the plug-in handles that edit's message, it asks the host to have the
+     * instance go live once more after applying it (kCCEffectUpdateFinal then ends the edit as well). */
     CCErr (*UpdateParameters)(CCDictionaryRef params, int32_t options);
 } CCLiveEffectSuite;
 

@@ -87,8 +87,10 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
                      (toolCaller && (std::strcmp(selector, kCCMouseDragSelector) == 0 ||
                                      std::strcmp(selector, kCCTrackCursorSelector) == 0));
     // Effects whose sources changed outside any message (a document opened before the plug-in started)
-    // go live before the message, so that their new results are no part of its undo step.
-    if (!(journal && journal->inTransaction()))
+    // go live before the message, so that their new results are no part of its undo step. Messages of the
+    // plug-in's life (start-up, shut-down, unload) go alone: the plug-in may not serve after them.
+    bool life = std::strcmp(caller, kCCInterfaceCaller) == 0 || std::strcmp(caller, kCCAccessCaller) == 0;
+    if (!life && !(journal && journal->inTransaction()))
         goLiveChanged(*this);
     if (down) {
         // A new press ends one that never saw its release.
@@ -107,7 +109,8 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
 
     ++topLevel;
     CCErr err = body();
-    goLiveChanged(*this); // inside the message's transaction: undo takes sources and results back together
+    if (!life)
+        goLiveChanged(*this); // inside the message's transaction: undo takes sources and results back together
     --topLevel;
 
     if (up || !pressing) {

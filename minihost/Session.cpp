@@ -1,13 +1,27 @@
+// The session commands, one table entry each (Session::commands()):
+//   new [WIDTH HEIGHT]   open FILE   save FILE   render FILE   print [ID...]
+//   select all | none | ID...        anchors ID S0 S1 ...       units pt|in|cm|mm|px|H   zoom FACTOR
+//   tool "TITLE"   press|drag|release|click|move X Y [shift] [alt]   undo   redo
+//   answer yes|no (the next confirmation)   menu "TITLE" (a filter or an Effect menu item)
+//   panel EVENT-TYPE ["PAYLOAD"]   panel-ready auto|manual
+//   effect apply "TITLE"            the live effect on the selected objects (its dialog may stay open)
+//   effect edit ID                  edit the last effect of an object again, with its values
+//   effect expand ID                replace the object by its effect's result, as plain art
+//   effect blend ID1 ID2 T NEWID    a copy of ID1 with parameters between ID1's and ID2's at T (0 to 1)
+//   effect merge ID                 the plug-in merges the object's style
+//   wait TICKS                      time passes (sixtieths of a second); the plug-in's timers run
 #include "Session.h"
 
 #include "Commands.h"
 #include "Host.h"
+#include "LiveEffects.h"
 #include "io/DocumentFile.h"
 #include "io/DocumentInfo.h"
 #include "io/FormatCommon_p.h"
 #include "render/Render.h"
 #include "suites/Suites_p.h"
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -51,6 +65,9 @@ std::vector<std::string> splitScriptLine(std::string_view line)
 }
 
 namespace {
+
+// An hour: a longer wait is certainly a mistake in the script.
+constexpr std::int64_t kMaxWaitTicks = 60 * 60 * 60;
 
 bool isLockedOrHidden(const Art& a)
 {
@@ -326,6 +343,65 @@ void cmdPanel(Session& s, const Session::Words& args)
         throw ScriptError("no listener for the panel event \"" + args[0] + "\"");
 }
 
+// effect apply "TITLE" | edit ID | expand ID | blend ID1 ID2 T NEWID | merge ID
+void cmdEffect(Session& s, const Session::Words& args)
+{
+    const std::string& what = args[0];
+    auto arity = [&](std::size_t n, const char* usage) {
+        if (args.size() != n + 1)
+            throw ScriptError(std::string("usage: effect ") + usage);
+    };
+    auto check = [&](CCErr e, const std::string& about) {
+        if (e == kCCNoSelectionErr)
+            throw ScriptError("no selected object takes the effect " + about);
+        if (e != kCCNoErr)
+            throw ScriptError("effect " + what + " " + about + " failed (" + errorCodeText(e) + ")");
+    };
+    s.document();
+    if (what == "apply") {
+        arity(1, "apply \"TITLE\"");
+        bool known = false;
+        for (const EffectMenuItem& m : effectMenuItems())
+            known = known || m.title == args[1];
+        for (const LiveEffectInfo& e : liveEffects())
+            known = known || e.title == args[1];
+        if (!known)
+            throw ScriptError("no live effect has the title \"" + args[1] + "\"");
+        check(applyLiveEffect(s.host(), args[1]), "\"" + args[1] + "\"");
+    } else if (what == "edit" || what == "expand" || what == "merge") {
+        arity(1, (what + " ID").c_str());
+        ObjectId id = s.object(args[1]);
+        if (effectsOf(s.document(), id).empty())
+            throw ScriptError("\"" + args[1] + "\" has no live effect");
+        CCErr e = what == "edit" ? editLiveEffect(s.host(), id)
+                  : what == "expand" ? expandLiveEffect(s.host(), id)
+                                     : mergeLiveEffect(s.host(), id);
+        check(e, "on \"" + args[1] + "\"");
+    } else if (what == "blend") {
+        arity(4, "blend ID1 ID2 T NEWID");
+        ObjectId a = s.object(args[1]), b = s.object(args[2]);
+        double t = Session::number(args[3], "t");
+        if (t < 0 || t > 1)
+            throw ScriptError("t " + args[3] + " lies outside 0 to 1");
+        if (s.document().findByName(args[4]) != 0)
+            throw ScriptError("an object already has the id \"" + args[4] + "\"");
+        check(blendLiveEffect(s.host(), a, b, t, args[4]), "of \"" + args[1] + "\" and \"" + args[2] + "\"");
+    } else {
+        throw ScriptError("\"" + what + "\" is not an effect command (apply, edit, expand, blend, merge)");
+    }
+}
+
+// wait TICKS: time passes (sixtieths of a second) and the plug-in's timers run.
+void cmdWait(Session& s, const Session::Words& args)
+{
+    double ticks = Session::number(args[0], "ticks");
+    if (ticks < 0 || ticks != std::floor(ticks) || ticks > kMaxWaitTicks)
+        throw ScriptError("ticks \"" + args[0] + "\" must be a whole number from 0 to " +
+                          std::to_string(kMaxWaitTicks));
+    if (CCErr e = waitTicks(s.host(), static_cast<std::int64_t>(ticks)))
+        throw ScriptError(std::string("the plug-in answered ") + errorCodeText(e) + " to \"" + kCCTimerCaller + "\"");
+}
+
 void cmdPanelReady(Session& s, const Session::Words& args)
 {
     if (args[0] != "auto" && args[0] != "manual")
@@ -359,6 +435,8 @@ const std::vector<Session::Command>& Session::commands()
         {"units", "units pt|in|cm|mm|px|H", 1, 1, cmdUnits},
         {"panel", "panel EVENT-TYPE [\"PAYLOAD\"]", 1, 2, cmdPanel},
         {"panel-ready", "panel-ready auto|manual", 1, 1, cmdPanelReady},
+        {"effect", "effect apply \"TITLE\" | edit ID | expand ID | blend ID1 ID2 T NEWID | merge ID", 2, 5, cmdEffect},
+        {"wait", "wait TICKS", 1, 1, cmdWait},
     };
     return table;
 }

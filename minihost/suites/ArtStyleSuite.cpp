@@ -14,18 +14,12 @@ namespace minihost::effects {
 namespace {
 
 struct StyleState {
-    std::uint64_t owner = 0;
     std::deque<std::vector<EffectInstance>> styles; // handle = place + 1
 };
 
 StyleState& styleState()
 {
-    static StyleState s;
-    if (s.owner != suites::hostGeneration()) {
-        s = StyleState{};
-        s.owner = suites::hostGeneration();
-    }
-    return s;
+    return suites::perHost<StyleState>();
 }
 
 } // namespace
@@ -98,18 +92,12 @@ struct Parser {
 };
 
 struct ParserState {
-    std::uint64_t owner = 0;
     std::vector<std::unique_ptr<Parser>> parsers;
 };
 
 ParserState& parserState()
 {
-    static ParserState s;
-    if (s.owner != hostGeneration()) {
-        s = ParserState{};
-        s.owner = hostGeneration();
-    }
-    return s;
+    return perHost<ParserState>();
 }
 
 Parser* findParser(CCStyleParser h)
@@ -120,15 +108,12 @@ Parser* findParser(CCStyleParser h)
     return nullptr;
 }
 
-ParserEffect* findParserEffect(CCParserEffect h, Parser** owner = nullptr)
+ParserEffect* findParserEffect(CCParserEffect h)
 {
     for (auto& p : parserState().parsers)
         for (auto& e : p->effects)
-            if (reinterpret_cast<CCParserEffect>(e.get()) == h) {
-                if (owner)
-                    *owner = p.get();
+            if (reinterpret_cast<CCParserEffect>(e.get()) == h)
                 return e.get();
-            }
     return nullptr;
 }
 

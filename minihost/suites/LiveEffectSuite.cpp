@@ -42,7 +42,6 @@ struct Edit {
 };
 
 struct State {
-    std::uint64_t owner = 0;
     std::vector<RegisteredEffect> effects;
     std::vector<MenuItemRecord> items;
     std::vector<std::shared_ptr<Edit>> edits;
@@ -52,12 +51,7 @@ struct State {
 
 State& state()
 {
-    static State s;
-    if (s.owner != suites::hostGeneration()) {
-        s = State{};
-        s.owner = suites::hostGeneration();
-    }
-    return s;
+    return suites::perHost<State>();
 }
 
 } // namespace

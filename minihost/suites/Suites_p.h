@@ -55,6 +55,18 @@ namespace minihost::suites {
 // even at the same address.
 std::uint64_t hostGeneration();
 
+// State a suite keeps for the current host; made afresh whenever another host is made.
+template <class State> State& perHost()
+{
+    static State state;
+    static std::uint64_t owner = 0;
+    if (owner != hostGeneration()) {
+        state = State{};
+        owner = hostGeneration();
+    }
+    return state;
+}
+
 const CCUnicodeStringSuite& unicodeString();
 const CCFilePathSuite& filePath();
 const CCFoldersSuite& folders();

@@ -20,7 +20,6 @@ struct Timer {
 };
 
 struct TimerState {
-    std::uint64_t owner = 0;
     std::vector<Timer> timers;
     std::int64_t now = 0;
     std::uintptr_t nextHandle = 0x90000;
@@ -28,12 +27,7 @@ struct TimerState {
 
 TimerState& state()
 {
-    static TimerState s;
-    if (s.owner != hostGeneration()) {
-        s = TimerState{};
-        s.owner = hostGeneration();
-    }
-    return s;
+    return perHost<TimerState>();
 }
 
 Timer* findTimer(CCTimerHandle h)

@@ -17,6 +17,18 @@
 //             reverts the previous one with UndoChanges, moves the anchor to the cursor, adds a marker
 //             path, says whether the previous marker is gone and invalidates the label's rectangle;
 //             mouse-up disposes the marker and switches the annotator off.
+//   AI Live Effect  "Test Offset Effect" (menu item "Test Offset..." under "Test") moves every anchor and
+//             handle of its input by the dictionary's real "dx" (a missing "dx" is the dictionary's error);
+//             with the boolean "wrap" it puts the input in a new group and answers that group. Edit
+//             Parameters writes "dx" 5 into an empty dictionary and reports "effect edit new=N dx=X"; in
+//             auto mode (the default) it is done at once, else it opens its dialog (pushes a context and
+//             keeps the dictionary) and is done when the host asks again on the dialog's dictionary.
+//             Interpolation blends "dx"; input type answers paths only in paths-only mode, else an error;
+//             merge moves the object by the focus instance's "dx" and removes that instance.
+//   "Test"    effect selectors, with a TestValueMessage: "Effect Auto" and "Effect Paths Only" (value 0 or
+//             1), "Effect Preview" and "Effect OK" (value: dx; each reverts the previous preview first),
+//             "Effect Cancel", "Effect Stale" (updates the last dialog's dictionary again); "Timer" adds a
+//             timer of value ticks, "Browse" opens a page, "Ask" asks a question and reports the answer.
 //   AI Annotation  "AI Draw" draws the label "x=X y=Y" (the cursor) in a filled rectangle 16 pixels
 //             right of and below the cursor; "AI Invalidate" reports the rectangle and invalidates it again.
 #include "cc_messages.h"
@@ -91,6 +103,7 @@ CCErr acquireSuites()
 }
 
 CCErr registerTools(CCPluginRef self);
+CCErr registerEffect(CCPluginRef self);
 
 CCErr startup(CCMessageHeader* header)
 {
@@ -108,6 +121,8 @@ CCErr startup(CCMessageHeader* header)
         err = sBlocks->AllocateBlock(64, "test state", &state->block);
     if (!err)
         err = registerTools(header->self);
+    if (!err)
+        err = registerEffect(header->self);
     if (err) {
         if (state && state->block)
             sBlocks->FreeBlock(state->block);
@@ -327,6 +342,220 @@ CCErr rotateSelection()
     return err;
 }
 
+// ---- the live effect ----
+
+struct TestValueMessage {
+    CCMessageHeader d;
+    double value;
+};
+
+struct EffectState {
+    CCLiveEffectHandle effect = nullptr;
+    CCDictionaryRef dialog = nullptr;     // the dictionary of the open dialog
+    CCDictionaryRef lastDialog = nullptr; // kept after the dialog closed
+    CCAppContext context = nullptr;
+    bool autoDone = true;
+    bool pathsOnly = false;
+    CCTimerHandle timer = nullptr;
+} gEffect;
+
+CCErr registerEffect(CCPluginRef self)
+{
+    Scoped<CCLiveEffectSuite> effects(kCCLiveEffectSuite, kCCLiveEffectSuiteVersion);
+    if (effects.err)
+        return effects.err;
+    gEffect = EffectState{};
+    const CCLiveEffectData data{self, "Test Offset Effect", "Test Offset", 1,
+                                kCCEffectInputPaths | kCCEffectInputGroups | kCCEffectInputCompounds, 0};
+    if (CCErr err = effects.suite->AddLiveEffect(&data, &gEffect.effect))
+        return err;
+    CCMenuItemHandle item = nullptr;
+    return effects.suite->AddLiveEffectMenuItem(gEffect.effect, "Test Offset Item", "Test", "Test Offset...", &item);
+}
+
+// Moves every anchor and handle of the paths in a tree by dx.
+CCErr offsetTree(const CCArtSuite* art, const CCPathSuite* path, CCArtHandle a, double dx)
+{
+    int16_t type = 0;
+    if (CCErr err = art->GetArtType(a, &type))
+        return err;
+    if (type == kCCPathArt) {
+        int16_t count = 0;
+        if (CCErr err = path->GetPathSegmentCount(a, &count))
+            return err;
+        for (int16_t i = 0; i < count; ++i) {
+            CCPathSegment s{};
+            if (CCErr err = path->GetPathSegments(a, i, 1, &s))
+                return err;
+            s.anchor.x += dx;
+            s.in.x += dx;
+            s.out.x += dx;
+            if (CCErr err = path->SetPathSegments(a, i, 1, &s))
+                return err;
+        }
+        return kCCNoErr;
+    }
+    CCArtHandle child = nullptr;
+    for (art->GetArtFirstChild(a, &child); child; art->GetArtSibling(child, &child))
+        if (CCErr err = offsetTree(art, path, child, dx))
+            return err;
+    return kCCNoErr;
+}
+
+CCErr liveEffect(const char* selector, void* message)
+{
+    Scoped<CCDictionarySuite> dict(kCCDictionarySuite, kCCDictionarySuiteVersion);
+    Scoped<CCArtSuite> art(kCCArtSuite, kCCArtSuiteVersion);
+    Scoped<CCPathSuite> path(kCCPathSuite, kCCPathSuiteVersion);
+    Scoped<CCArtStyleSuite> styles(kCCArtStyleSuite, kCCArtStyleSuiteVersion);
+    Scoped<CCArtStyleParserSuite> parsers(kCCArtStyleParserSuite, kCCArtStyleParserSuiteVersion);
+    for (CCErr err : {dict.err, art.err, path.err, styles.err, parsers.err})
+        if (err)
+            return err;
+    const CCDictionarySuite* d = dict.suite;
+    if (!std::strcmp(selector, kCCEffectEditParametersSelector)) {
+        auto* m = static_cast<CCEffectEditMessage*>(message);
+        if (!d->IsKnown(m->params, "dx"))
+            if (CCErr err = d->SetRealEntry(m->params, "dx", 5))
+                return err;
+        double dx = 0;
+        d->GetRealEntry(m->params, "dx", &dx);
+        char line[96];
+        std::snprintf(line, sizeof line, "effect edit new=%d dx=%g", int(m->isNew), dx);
+        debug("%s", line);
+        if (gEffect.autoDone || (gEffect.dialog && m->params == gEffect.dialog)) {
+            m->done = 1;
+            return kCCNoErr;
+        }
+        if (CCErr err = sContext->PushAppContext(m->d.self, &gEffect.context))
+            return err;
+        gEffect.dialog = gEffect.lastDialog = m->params;
+        return kCCNoErr;
+    }
+    if (!std::strcmp(selector, kCCEffectGoLiveSelector)) {
+        auto* m = static_cast<CCEffectGoLiveMessage*>(message);
+        double dx = 0;
+        if (CCErr err = d->GetRealEntry(m->params, "dx", &dx))
+            return err;
+        if (CCErr err = offsetTree(art.suite, path.suite, m->inputArt, dx))
+            return err;
+        CCBool32 wrap = 0;
+        if (d->GetBooleanEntry(m->params, "wrap", &wrap) == kCCNoErr && wrap) {
+            CCArtHandle group = nullptr;
+            if (CCErr err = art.suite->NewArt(kCCGroupArt, kCCPlaceAbove, m->inputArt, &group))
+                return err;
+            if (CCErr err = art.suite->ReorderArt(m->inputArt, kCCPlaceInsideOnTop, group))
+                return err;
+            m->outputArt = group;
+        }
+        return kCCNoErr;
+    }
+    if (!std::strcmp(selector, kCCEffectInterpolateSelector)) {
+        auto* m = static_cast<CCEffectInterpolateMessage*>(message);
+        double a = 0, b = 0;
+        if (CCErr err = d->GetRealEntry(m->startParams, "dx", &a))
+            return err;
+        if (CCErr err = d->GetRealEntry(m->endParams, "dx", &b))
+            return err;
+        return d->SetRealEntry(m->outputParams, "dx", (1 - m->t) * a + m->t * b);
+    }
+    if (!std::strcmp(selector, kCCEffectInputTypeSelector)) {
+        if (!gEffect.pathsOnly)
+            return kCCUnhandledMsgErr;
+        static_cast<CCEffectInputTypeMessage*>(message)->inputKinds = kCCEffectInputPaths;
+        return kCCNoErr;
+    }
+    if (!std::strcmp(selector, kCCEffectMergeSelector)) {
+        auto* m = static_cast<CCEffectMergeMessage*>(message);
+        CCStyleParser parser = nullptr;
+        if (CCErr err = parsers.suite->NewParser(&parser))
+            return err;
+        CCParserEffect focus = nullptr;
+        CCLiveEffectHandle handle = nullptr;
+        CCDictionaryRef params = nullptr;
+        CCArtStyleHandle style = nullptr;
+        double dx = 0;
+        CCErr err = parsers.suite->ParseStyle(parser, m->style);
+        if (!err)
+            err = parsers.suite->GetFocusEffect(parser, &focus);
+        if (!err)
+            err = parsers.suite->GetEffectHandle(focus, &handle);
+        if (!err && handle == gEffect.effect) {
+            err = parsers.suite->GetEffectParams(focus, &params);
+            if (!err)
+                err = d->GetRealEntry(params, "dx", &dx);
+            if (!err)
+                err = offsetTree(art.suite, path.suite, m->art, dx);
+            if (!err)
+                err = parsers.suite->RemoveEffect(parser, focus);
+            if (!err)
+                err = parsers.suite->CreateNewStyle(parser, &style);
+            if (!err)
+                err = styles.suite->SetArtStyle(m->art, style);
+        }
+        parsers.suite->DisposeParser(parser);
+        return err;
+    }
+    return kCCNoErr;
+}
+
+CCErr effectCommand(const char* selector, const TestValueMessage* m)
+{
+    Scoped<CCLiveEffectSuite> effects(kCCLiveEffectSuite, kCCLiveEffectSuiteVersion);
+    Scoped<CCDictionarySuite> dict(kCCDictionarySuite, kCCDictionarySuiteVersion);
+    Scoped<CCUndoSuite> undo(kCCUndoSuite, kCCUndoSuiteVersion);
+    for (CCErr err : {effects.err, dict.err, undo.err})
+        if (err)
+            return err;
+    if (!std::strcmp(selector, "Effect Auto")) {
+        gEffect.autoDone = m->value != 0;
+        return kCCNoErr;
+    }
+    if (!std::strcmp(selector, "Effect Paths Only")) {
+        gEffect.pathsOnly = m->value != 0;
+        return kCCNoErr;
+    }
+    if (!std::strcmp(selector, "Effect Stale"))
+        return effects.suite->UpdateParameters(gEffect.lastDialog, 0);
+    if (!gEffect.dialog)
+        return kCCCantErr;
+    // As a dialog does: the previous preview goes first, then the values go live.
+    if (CCErr err = undo.suite->UndoChanges())
+        return err;
+    bool ok = !std::strcmp(selector, "Effect OK");
+    CCErr err = kCCNoErr;
+    if (ok || !std::strcmp(selector, "Effect Preview")) {
+        err = dict.suite->SetRealEntry(gEffect.dialog, "dx", m->value);
+        if (!err)
+            err = effects.suite->UpdateParameters(gEffect.dialog, ok ? kCCEffectUpdateFinal : 0);
+    }
+    if (ok || !std::strcmp(selector, "Effect Cancel")) {
+        sContext->PopAppContext(gEffect.context);
+        gEffect.dialog = nullptr;
+    }
+    return err;
+}
+
+CCErr services(CCMessageHeader* header, const char* selector, const TestValueMessage* m)
+{
+    Scoped<CCTimerSuite> timers(kCCTimerSuite, kCCTimerSuiteVersion);
+    Scoped<CCURLSuite> urls(kCCURLSuite, kCCURLSuiteVersion);
+    for (CCErr err : {timers.err, urls.err})
+        if (err)
+            return err;
+    if (!std::strcmp(selector, "Timer"))
+        return timers.suite->AddTimer(header->self, "Test Timer", static_cast<int32_t>(m->value), &gEffect.timer);
+    if (!std::strcmp(selector, "Timer Off"))
+        return timers.suite->SetTimerActive(gEffect.timer, 0);
+    if (!std::strcmp(selector, "Browse"))
+        return urls.suite->IsBrowserAvailable() ? urls.suite->OpenURL("https://example.com/curvicraft") : kCCCantErr;
+    CCBool32 yes = 0;
+    if (CCErr err = sUser->YesNoAlert("Proceed?", &yes))
+        return err;
+    debug("answer %s", yes ? "yes" : "no");
+    return kCCNoErr;
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) CCErr PluginMain(const char* caller, const char* selector,
@@ -373,6 +602,14 @@ extern "C" __attribute__((visibility("default"))) CCErr PluginMain(const char* c
         return sNotifier->SetNotifierActive(state->notifier, 0);
     } else if (!std::strcmp(caller, "Test") && !std::strcmp(selector, "Rotate Selection")) {
         return rotateSelection();
+    } else if (!std::strcmp(caller, "Test") && !std::strncmp(selector, "Effect ", 7)) {
+        return effectCommand(selector, static_cast<const TestValueMessage*>(message));
+    } else if (!std::strcmp(caller, "Test") &&
+               (!std::strcmp(selector, "Timer") || !std::strcmp(selector, "Timer Off") ||
+                !std::strcmp(selector, "Browse") || !std::strcmp(selector, "Ask"))) {
+        return services(header, selector, static_cast<const TestValueMessage*>(message));
+    } else if (!std::strcmp(caller, kCCLiveEffectCaller)) {
+        return liveEffect(selector, message);
     } else if (!std::strcmp(caller, kCCToolCaller)) {
         return toolMessage(selector, static_cast<const CCToolMessage*>(message));
     } else if (!std::strcmp(caller, kCCAnnotationCaller)) {
