@@ -105,6 +105,11 @@ bool ExtensionFramework::modalShown() const
     });
 }
 
+bool ExtensionFramework::anyShown() const
+{
+    return std::any_of(extensions_.begin(), extensions_.end(), [](const Extension& e) { return e.loaded; });
+}
+
 std::int32_t ExtensionFramework::load(const char* id)
 {
     if (!id || !*id)

@@ -40,6 +40,8 @@ class ExtensionFramework {
     std::int32_t state(const std::string& id) const;
     // Whether a modal dialog panel (an extension whose id ends in "Dialog_UI") is up.
     bool modalShown() const;
+    // Whether any panel is up.
+    bool anyShown() const;
     // Whether a panel answers PanelReady by itself when it is loaded (on by default).
     void setAutoReady(bool on) { autoReady_ = on; }
     // Test hook: every later load answers this code and starts nothing (0 restores normal loads).

@@ -117,11 +117,13 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
         pressing = false;
         // While the plug-in holds an application context after its message returned, a dialog is up: its
         // previews, its OK or its cancel all belong to one undo step, which ends when the context is popped.
+        // A context held for modeless panels alone (the About dialog beside the tool panel) holds nothing.
         const bool modalUp = extensions && extensions->modalShown();
-        dialogHeld = !contexts.empty() && modalUp;
+        const bool modelessOnly = extensions && extensions->anyShown() && !modalUp;
+        dialogHeld = !contexts.empty() && !modelessOnly;
         if (journal && !dialogHeld)
             journal->commit();
-        if (!modalUp)
+        if (!dialogHeld && !modalUp)
             endEffectEdits(); // a dialog closed without a final update drops its edit
     }
     if (toolEvent || redrawPending)

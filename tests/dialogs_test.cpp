@@ -275,6 +275,25 @@ TEST_F(Dialogs, TheDialogsMenuOpensAboutWhichOpensLinksAndCloses)
     EXPECT_EQ(host.contextDepth(), 0);
 }
 
+// The About dialog holds the plug-in's context too, but edits made while it is up stay undo steps of
+// their own.
+TEST_F(Dialogs, CommandsWhileAboutIsUpAreUndoneOneByOne)
+{
+    ASSERT_EQ(host.selectTool(host.findTool("Round Fillet tool")), kCCNoErr);
+    raise("com.adobe.csxs.events.CurvicraftTool_PanelMenuSelect", "<payload><menu_id>About</menu_id></payload>");
+    ASSERT_EQ(host.contextDepth(), 1);
+    const auto before = segs(square);
+    const std::size_t steps = undoSteps();
+    for (double convex : {10.0, 20.0}) {
+        ASSERT_TRUE(chooseMenuCommand(host, kAllCorners));
+        raise(kUpdateClicked, clicked(0, 1, convex, 2.5, 170));
+    }
+    EXPECT_EQ(undoSteps(), steps + 2);
+    ASSERT_TRUE(host.undo());
+    ASSERT_TRUE(host.undo());
+    EXPECT_TRUE(sameSegments(segs(square), before));
+}
+
 // ---- notifications ----
 
 TEST_F(Dialogs, RulerUnitsWithoutTheToolPanelChangeTheUnitsAndSendNothing)
