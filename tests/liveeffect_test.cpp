@@ -9,6 +9,7 @@
 #include "PanelTestSupport.h"
 #include "TestFiles.h"
 #include "io/DocumentFile.h"
+#include "suites/LiveEffects_p.h"
 #include "tools/framework/CurvicraftGlobals.h"
 
 #include <gtest/gtest.h>
@@ -325,6 +326,41 @@ TEST(LiveEffectOnLogos, TheEffectShowsWhatTheFilterWrites)
             EXPECT_TRUE(sameSegments(effectPaths[i], filteredPaths[i])) << i;
         EXPECT_TRUE(std::none_of(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("alert", 0) == 0; }));
         host.shutdown();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Blend steps: a value missing at the start counts 0 (the angle takes the end's), at the end 0 (the angle
+// takes the start's, or 0 when neither has one).
+TEST_F(LiveEffect, InterpolationOfMissingValues)
+{
+    using effects::Dictionary;
+    struct Case {
+        EffectParams start, end;
+        double convex, concave, angle;
+    } cases[] = {
+        {{{"nLength", 10.0}, {"uLength", 2.0}, {"effectiveAngle", 3.0}},
+         {{"nLength", 20.0}, {"uLength", 4.0}, {"effectiveAngle", 2.0}},
+         12.5, 2.5, 2.75},
+        {{{"nLength", 10.0}}, {{"nLength", 20.0}, {"effectiveAngle", 2.0}}, 12.5, 0, 2.0},
+        {{{"effectiveAngle", 1.0}}, {{"nLength", 20.0}}, 5, 0, 1.0},
+        {{}, {}, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Dictionary start(c.start), end(c.end), out;
+        CCEffectInterpolateMessage message{};
+        message.effect = liveEffects().at(0).handle;
+        message.startParams = start.ref();
+        message.endParams = end.ref();
+        message.outputParams = out.ref();
+        message.t = 0.25;
+        ASSERT_EQ(host.send(kCCLiveEffectCaller, kCCEffectInterpolateSelector, &message), kCCNoErr);
+        EXPECT_DOUBLE_EQ(real(out.values, "nLength"), c.convex);
+        EXPECT_DOUBLE_EQ(real(out.values, "uLength"), c.concave);
+        EXPECT_DOUBLE_EQ(real(out.values, "effectiveAngle"), c.angle);
     }
 }
 
