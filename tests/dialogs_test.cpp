@@ -303,6 +303,23 @@ TEST_F(Dialogs, RulerUnitsWithoutTheToolPanelChangeTheUnitsAndSendNothing)
     EXPECT_TRUE(host.extensions().dispatched().empty());
 }
 
+// Selection changes reach the plug-in only while one of the three drawing tools is selected.
+TEST_F(Dialogs, TheSelectionNotifierIsActiveOnlyWithTheDrawingTools)
+{
+    const auto active = [&] {
+        for (const auto& n : host.impl().notifiers)
+            if (n.type == kCCArtSelectionChangedNotifier)
+                return n.active;
+        return true;
+    };
+    EXPECT_FALSE(active());
+    for (const char* tool : {"Multi-Line tool", "Round Fillet tool", "Multi-Arc tool", "Chamfer tool",
+                             "Multi-Curve tool", "Segment Edit tool"}) {
+        ASSERT_EQ(host.selectTool(host.findTool(tool)), kCCNoErr) << tool;
+        EXPECT_EQ(active(), std::string(tool).rfind("Multi-", 0) == 0) << tool;
+    }
+}
+
 // The drawn path is forgotten when it is deselected, but only while the tool panel runs.
 TEST_F(Dialogs, DeselectingTheDrawnPathForgetsItOnlyWhileTheToolPanelRuns)
 {
