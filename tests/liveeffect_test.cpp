@@ -365,3 +365,31 @@ TEST_F(LiveEffect, InterpolationOfMissingValues)
 }
 
 } // namespace
+
+namespace {
+
+// A path with the effect inside a group with the effect: while the path's instance is edited, the group
+// goes live with its own values, which must not become the dialog's.
+TEST_F(LiveEffect, AnEnclosingInstanceGoingLiveLeavesTheDialogsValues)
+{
+    Document& doc = host.document();
+    const ObjectId group = doc.create(kCCGroupArt, kCCPlaceAboveAll, 0);
+    ASSERT_TRUE(doc.reorder(shape, kCCPlaceInsideOnTop, group));
+    ASSERT_TRUE(doc.reorder(addPath({{300, 0}, {400, 0}, {400, 100}}), kCCPlaceInsideOnTop, group));
+    doc.deselectAll();
+    doc.selectWhole(group);
+    applyWith(20, 5, 170);
+    doc.deselectAll();
+    doc.selectWhole(shape);
+    applyWith(12, 6, 150);
+    ASSERT_EQ(effects(group).size(), 1u);
+    ASSERT_EQ(effects(shape).size(), 1u);
+
+    ASSERT_EQ(editLiveEffect(host, shape), kCCNoErr);
+    raise(clicked(2, 30, 6, 150, 1));
+    raise("<payload><dailog_index>2</dailog_index><phase>1</phase></payload>");
+    EXPECT_DOUBLE_EQ(real(effects(shape)[0].params, "nLength"), 30);
+    EXPECT_DOUBLE_EQ(real(effects(group)[0].params, "nLength"), 20);
+}
+
+} // namespace

@@ -307,16 +307,19 @@ CCErr SmartRoundCtrlr::goLive(CCEffectGoLiveMessage* message)
 {
     if (!message)
         return kCCBadParameterErr;
+    // An instance's own values are read into a block of this call: another instance going live while the
+    // dialog is up must not change the values the dialog edits.
+    SmartRoundParams block = effectBlock_;
     if (previewPending_) {
         previewPending_ = 0;
     } else {
         if (!dictKnows(message->params, kDictConvexLength))
             return kCCNoErr;
-        readDictionary(message->params, effectBlock_);
+        readDictionary(message->params, block);
     }
     if (!message->inputArt)
         return kCCNoErr;
-    const CCErr err = roundArtTree(effectBlock_, message->inputArt);
+    const CCErr err = roundArtTree(block, message->inputArt);
     message->outputArt = message->inputArt;
     return err;
 }
