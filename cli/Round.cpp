@@ -1,14 +1,21 @@
 #include "Round.h"
 
 #include "Commands.h"
+#include "OpenEnds.h"
 #include "io/DocumentFile.h"
+#include "io/FileBytes.h"
+#include "io/SvgFormat.h"
 #include "render/Render.h"
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <iostream>
+#include <new>
+#include <optional>
 #include <set>
 #include <unistd.h>
 
@@ -112,24 +119,64 @@ void drawProgress(std::size_t done, std::size_t total, const std::string& name)
     std::fflush(stderr);
 }
 
+// A failure of one file: messages that name the file already are printed as they are.
+void reportFailure(const std::string& file, const fs::path& out, const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e)) {
+        std::cerr << "curvicraft round: " << file << ": out of memory (the system gave no more memory for this "
+                  << "file); " << out.string() << " was not written\n";
+        return;
+    }
+    const std::string what = e.what();
+    if (what.rfind(file + ":", 0) == 0 || what.rfind(out.string() + ":", 0) == 0)
+        std::cerr << what << '\n';
+    else
+        std::cerr << "curvicraft round: " << file << ": " << what << '\n';
+}
+
+bool isSvgFile(const fs::path& file)
+{
+    std::string ext = file.extension().string();
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".svg";
+}
+
+// A picture for the before/after sheet. It failing does not fail the document, which was rounded and
+// written all the same: the sheet goes without its row, and the command reports the sheet failed.
+std::optional<minihost::render::Picture> sheetPicture(const std::function<minihost::render::Picture()>& draw,
+                                                      const std::string& sheet, const std::string& file)
+{
+    try {
+        return draw();
+    } catch (const std::bad_alloc&) {
+        std::cerr << "curvicraft round: " << sheet << ": no row for " << file << ": out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "curvicraft round: " << sheet << ": no row for " << file << ": " << e.what() << '\n';
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
-std::optional<double> parseLength(const std::string& text)
+std::optional<Length> parseLength(const std::string& text)
 {
     struct Unit {
         const char* suffix;
-        double points;
+        double px;
     };
-    static constexpr Unit kUnits[] = {{"pt", 1},         {"px", 1},         {"in", 72},
-                                      {"mm", 72 / 25.4}, {"cm", 72 / 2.54}, {"pc", 12}};
+    static constexpr Unit kUnits[] = {{"pt", 96.0 / 72}, {"px", 1},         {"in", 96},
+                                      {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"pc", 16}};
     std::string number = text;
     double scale = 1;
+    bool physical = false;
     for (const Unit& u : kUnits) {
         const std::string suffix = u.suffix;
         if (number.size() > suffix.size() &&
             number.compare(number.size() - suffix.size(), suffix.size(), suffix) == 0) {
             number.resize(number.size() - suffix.size());
-            scale = u.points;
+            scale = u.px;
+            physical = true;
             break;
         }
     }
@@ -144,7 +191,7 @@ std::optional<double> parseLength(const std::string& text)
     }
     if (used != number.size() || !std::isfinite(value) || value < 0 || value > 1e6)
         return std::nullopt;
-    return value * scale;
+    return Length{value * scale, physical};
 }
 
 int runRound(const RoundOptions& options)
@@ -200,15 +247,23 @@ int runRound(const RoundOptions& options)
 
     minihost::ActionParams params;
     params[fourcc("selP")] = minihost::ActionValue{kCCActionTypeBool, 0, options.selectedOnly, 0};
-    params[fourcc("nLen")] = minihost::ActionValue{kCCActionTypeReal, kCCActionUnitPixels, false, *convex};
-    params[fourcc("uLen")] = minihost::ActionValue{kCCActionTypeReal, kCCActionUnitPixels, false, *concave};
+    // The lengths in each document's own units, set once it is read.
+    auto setLengths = [&](const minihost::Document& doc) {
+        params[fourcc("nLen")] =
+            minihost::ActionValue{kCCActionTypeReal, kCCActionUnitPixels, false, convex->inUnits(doc.pxPerUnit)};
+        params[fourcc("uLen")] =
+            minihost::ActionValue{kCCActionTypeReal, kCCActionUnitPixels, false, concave->inUnits(doc.pxPerUnit)};
+    };
     params[fourcc("eAgl")] = minihost::ActionValue{kCCActionTypeReal, kCCActionUnitAngle, false, degrees};
 
-    // Each document of the sheet is drawn this many pixels wide.
+    // Each document of the sheet is drawn this many pixels wide. An .svg document is drawn by librsvg as its
+    // files are, before from the input and after from the SVG text written; a .json one from the host's model.
     constexpr int kSheetColumn = 320;
     minihost::render::RenderOptions sheetOptions;
     sheetOptions.width = kSheetColumn;
     std::vector<std::pair<minihost::render::Picture, minihost::render::Picture>> sheet;
+    const std::string& sheetFile = options.compareSheet;
+    bool sheetFailed = false, sheetFull = false;
 
     const bool progress = options.inputs.size() > 1 && ::isatty(STDERR_FILENO);
     std::size_t failed = 0, paths = 0, done = 0;
@@ -218,31 +273,68 @@ int runRound(const RoundOptions& options)
             drawProgress(done, options.inputs.size(), fs::path(input).filename().string());
         const fs::path out = options.output.empty() ? fs::path(options.outputDir) / fs::path(input).filename()
                                                     : fs::path(options.output);
+        const bool drawRow = !sheetFile.empty() && !sheetFull;
+        const bool svgInput = isSvgFile(input);
         try {
             host.setDocument(minihost::DocumentFile::load(input));
             minihost::Document& doc = host.document();
-            minihost::render::Picture pictureBefore;
-            if (!options.compareSheet.empty())
-                pictureBefore = minihost::render::renderDocument(doc, sheetOptions);
+            std::optional<minihost::render::Picture> pictureBefore;
+            if (drawRow)
+                pictureBefore = sheetPicture(
+                    [&] {
+                        return svgInput ? minihost::render::renderSvg(minihost::io::readFileBytes(input), input,
+                                                                      sheetOptions)
+                                        : minihost::render::renderDocument(doc, sheetOptions);
+                    },
+                    sheetFile, input);
+            setLengths(doc);
+            const std::vector<ClosedEnds> closedEnds = options.keepOpen ? std::vector<ClosedEnds>() : closeMeetingEnds(doc);
             if (!options.selectedOnly)
                 selectAll(doc);
             const auto before = selectedPaths(doc);
-            if (CCErr err = minihost::playAction(host, kActionName, params, false))
+            if (CCErr err = minihost::playAction(host, kActionName, params, false)) {
+                if (err == kCCOutOfMemoryErr)
+                    throw std::bad_alloc();
                 throw std::runtime_error(input + ": the plug-in refused the rounding (" + std::to_string(err) + ")");
+            }
             paths += before.size();
             corners += replacedAnchors(doc, before);
             // The selection this command made is not the user's: the output keeps none (with --selected-only
             // it keeps the file's own).
             if (!options.selectedOnly)
                 doc.deselectAll();
+            reopenUnrounded(doc, closedEnds);
             minihost::DocumentFile::save(doc, out);
-            if (!options.compareSheet.empty())
-                sheet.emplace_back(std::move(pictureBefore), minihost::render::renderDocument(doc, sheetOptions));
+            std::optional<minihost::render::Picture> pictureAfter;
+            if (pictureBefore)
+                pictureAfter = sheetPicture(
+                    [&] {
+                        if (!svgInput)
+                            return minihost::render::renderDocument(doc, sheetOptions);
+                        // The SVG text as it was written: read back from the output, or made again for a
+                        // .json output.
+                        return isSvgFile(out)
+                                   ? minihost::render::renderSvg(minihost::io::readFileBytes(out), out.string(),
+                                                                 sheetOptions)
+                                   : minihost::render::renderSvg(minihost::SvgFormat::write(doc, out.string()),
+                                                                 out.string(), sheetOptions);
+                    },
+                    sheetFile, input);
+            if (pictureBefore && pictureAfter) {
+                sheet.emplace_back(std::move(*pictureBefore), std::move(*pictureAfter));
+                // Rows past the largest sheet would only be held to be thrown away.
+                if (!minihost::render::sheetFits(sheet)) {
+                    sheet.clear();
+                    sheetFull = true;
+                }
+            } else if (drawRow) {
+                sheetFailed = true;
+            }
         } catch (const std::exception& e) {
             ++failed;
             if (progress)
                 std::fputs("\r\033[K", stderr);
-            std::cerr << e.what() << '\n';
+            reportFailure(input, out, e);
         }
         host.setDocument(nullptr);
         ++done;
@@ -252,13 +344,22 @@ int runRound(const RoundOptions& options)
         std::fputs("\n", stderr);
     }
     host.shutdown();
-    bool sheetFailed = false;
-    if (!options.compareSheet.empty()) {
+    if (sheetFull) {
+        sheetFailed = true;
+        std::cerr << "curvicraft round: " << sheetFile << ": the sheet of " << options.inputs.size()
+                  << " documents would be larger than " << minihost::render::kMaxSide
+                  << " pixels a side; nothing was written\n";
+    } else if (!sheetFile.empty()) {
         try {
-            minihost::render::writePng(minihost::render::beforeAfterSheet(sheet), options.compareSheet);
+            minihost::render::writePng(minihost::render::beforeAfterSheet(sheet), sheetFile);
+        } catch (const std::bad_alloc&) {
+            sheetFailed = true;
+            std::cerr << "curvicraft round: " << sheetFile << ": out of memory; nothing was written\n";
         } catch (const std::exception& e) {
             sheetFailed = true;
-            std::cerr << e.what() << '\n';
+            const std::string what = e.what();
+            std::cerr << (what.rfind(sheetFile + ":", 0) == 0 ? "" : "curvicraft round: " + sheetFile + ": ") << what
+                      << '\n';
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -16,13 +16,22 @@ struct RoundOptions {
     std::string convex = "5", concave = "2.5";
     std::string angle = "180";
     bool selectedOnly = false;
+    bool keepOpen = false; // --keep-open: leave subpaths whose ends meet open
     std::string compareSheet; // --compare: a PNG of every document before and after, side by side
     minihost::HostOptions host;
 };
 
-// A length in points: a number, optionally followed by pt, px, in, mm, cm or pc. Nothing for anything else
-// (negative, not finite, unknown unit).
-std::optional<double> parseLength(const std::string& text);
+// A length from the command line: a bare number is in the document's own units (an SVG file's root user
+// units); with pt, px, in, mm, cm or pc it is a physical length, held in CSS pixels (96 to the inch).
+struct Length {
+    double value = 0;
+    bool physical = false;
+    // The length in a document's units, through the document's own size.
+    double inUnits(double pxPerUnit) const { return physical ? value / pxPerUnit : value; }
+};
+
+// Nothing for anything else (negative, not finite, unknown unit).
+std::optional<Length> parseLength(const std::string& text);
 
 // Rounds every input and writes its output; prints a message for each failed file and a one-line summary.
 // With compareSheet, also writes the before/after sheet of the files that were rounded.

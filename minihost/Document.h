@@ -30,6 +30,10 @@
 
 namespace minihost {
 
+namespace io {
+struct SvgSource;
+}
+
 using ObjectId = std::uint64_t; // 0 is "no object"
 
 struct Rgb {
@@ -124,8 +128,13 @@ public:
     Document(const Document&) = delete;
     Document& operator=(const Document&) = delete;
 
-    double width = 612, height = 792;
+    double width = 612, height = 792; // in document units (a file's user units)
     std::string units = "pt"; // pt, in, cm, mm, px, H (ruler units)
+    // How long a document unit is on screen, in CSS pixels (96 to the inch): 4/3 when the unit is a point,
+    // as in native documents; an SVG file's own sizes decide it for its user unit.
+    double pxPerUnit = 4.0 / 3;
+    // The file this document was read from, when it keeps one, so that saving changes only what was edited.
+    std::shared_ptr<const io::SvgSource> svgSource;
 
     // ---- layers (index 0 is the topmost layer) ----
     ObjectId addLayer(const std::string& name, bool editable = true, bool visible = true); // added below all others

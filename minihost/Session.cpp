@@ -22,7 +22,9 @@
 #include "suites/Suites_p.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 namespace minihost {
@@ -65,6 +67,45 @@ std::vector<std::string> splitScriptLine(std::string_view line)
 }
 
 namespace {
+
+// Longer lines are refused: no command needs more, and every message quoting a word stays bounded.
+constexpr std::size_t kMaxLineBytes = 1 << 20;
+// Longer messages are cut: a message quotes words of the script or of a file, which may be long.
+constexpr std::size_t kMaxMessageBytes = 2000;
+
+// Why a script line cannot be read as text, or "" when it can: scripts are UTF-8 without control
+// characters (tabs and the carriage return of CRLF lines aside), so a word never holds a NUL that would cut
+// a file name short, nor a byte that would garble the terminal showing a message that quotes it.
+std::string unreadableLine(std::string_view line)
+{
+    if (line.size() > kMaxLineBytes)
+        return "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02x", c);
+            return std::string("control character ") + hex + " at column " + std::to_string(i + 1);
+        }
+    }
+    if (auto at = io::invalidUtf8(line))
+        return "invalid UTF-8 at column " + std::to_string(*at + 1);
+    return "";
+}
+
+// A message as it is shown: control characters and bytes that are not UTF-8 (which a file's text may bring
+// in) written as \xNN, and cut to kMaxMessageBytes at the start of a character.
+std::string printable(std::string_view message)
+{
+    std::string out = io::printableText(message.substr(0, kMaxMessageBytes + 4));
+    if (out.size() <= kMaxMessageBytes && message.size() <= kMaxMessageBytes)
+        return out;
+    std::size_t cut = std::min(out.size(), kMaxMessageBytes);
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xc0) == 0x80)
+        --cut;
+    out.resize(cut);
+    return out + "...";
+}
 
 // An hour: a longer wait is certainly a mistake in the script.
 constexpr std::int64_t kMaxWaitTicks = 60 * 60 * 60;
@@ -483,6 +524,8 @@ int Session::run(std::string_view text, const std::filesystem::path& script)
         pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
         ++lineNo;
         try {
+            if (std::string why = unreadableLine(line); !why.empty())
+                throw ScriptError(why);
             Words words = splitScriptLine(line);
             if (words.empty())
                 continue;
@@ -501,9 +544,13 @@ int Session::run(std::string_view text, const std::filesystem::path& script)
             if (n < cmd->minArgs || (cmd->maxArgs >= 0 && n > cmd->maxArgs))
                 throw ScriptError(std::string("usage: ") + cmd->usage);
             cmd->run(*this, args);
+        } catch (const std::bad_alloc&) {
+            out_ << std::flush;
+            err_ << script.string() << ":" << lineNo << ": out of memory (the system gave no more memory)\n";
+            status = kScriptError;
         } catch (const std::exception& e) {
             out_ << std::flush;
-            err_ << script.string() << ":" << lineNo << ": " << e.what() << '\n';
+            err_ << script.string() << ":" << lineNo << ": " << printable(e.what()) << '\n';
             status = kScriptError;
         }
     }

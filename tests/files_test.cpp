@@ -390,25 +390,30 @@ TEST(SvgFormat, StraightCommandsAndShapesArriveAsRetractedCubicsYUp)
     }
 }
 
-TEST(SvgFormat, ViewBoxAndPageSizeMapUserUnitsToPoints)
+TEST(SvgFormat, TheDocumentUnitIsTheRootUserUnit)
 {
     struct Case {
         const char* root;
         double width, height;
-        Pt point; // where the user point (1, 1) lands
+        Pt point;         // where the user point (1, 1) lands
+        double pxPerUnit; // how long a user unit is on the page
     };
     const std::vector<Case> cases = {
-        {R"(viewBox="0 0 10 20" width="100pt" height="200pt")", 100, 200, {10, 190}},
-        {R"(viewBox="-1 -1 10 10")", 10, 10, {2, 8}},
-        {R"(viewBox="0 0 10 10" width="1in")", 72, 72, {7.2, 64.8}},
-        {R"(width="1in" height="2in")", 72, 144, {0.75, 143.25}}, // no viewBox: 96 user units per inch
-        {R"(viewBox="0 0 24 24" width="100%")", 24, 24, {1, 23}},
+        {R"(viewBox="0 0 10 20" width="100pt" height="200pt")", 10, 20, {1, 19}, 40.0 / 3},
+        {R"(viewBox="-1 -1 10 10")", 10, 10, {2, 8}, 1},
+        {R"(viewBox="0 0 10 10" width="1in")", 10, 10, {1, 9}, 9.6},
+        {R"(width="1in" height="2in")", 96, 192, {1, 191}, 1}, // no viewBox: a user unit is a pixel
+        {R"(viewBox="0 0 24 24" width="100%")", 24, 24, {1, 23}, 1},
+        {R"(viewBox="0 0 24 24" width="16px" height="16px")", 24, 24, {1, 23}, 16.0 / 24},
+        // The viewBox meets the viewport: the smaller scale wins, and the box is centred.
+        {R"(viewBox="0 0 10 20" width="100" height="100")", 10, 20, {1, 19}, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.root);
         auto doc = svg(R"(<path d="M1 1 L2 1"/>)", c.root);
         EXPECT_NEAR(doc->width, c.width, 1e-12);
         EXPECT_NEAR(doc->height, c.height, 1e-12);
+        EXPECT_NEAR(doc->pxPerUnit, c.pxPerUnit, 1e-12);
         const CCPathSegment& s = onlyPath(*doc).segments[0];
         EXPECT_NEAR(s.anchor.x, c.point.x, 1e-12);
         EXPECT_NEAR(s.anchor.y, c.point.y, 1e-12);
@@ -578,7 +583,11 @@ TEST(SvgFormat, LayersStylesGroupsAndCompounds)
     EXPECT_EQ(donut.type, kCCCompoundPathArt);
     ASSERT_EQ(doc->children(donut.id).size(), 2u);
     EXPECT_TRUE(doc->get(doc->children(donut.id)[0])->style.evenOdd);
-    EXPECT_EQ(doc->children(top.group).size(), 1u) << "text is not drawn as a path";
+    // Text is kept as an object of its own that no tool edits, above the donut as in the file.
+    std::vector<ObjectId> topKids = doc->children(top.group);
+    ASSERT_EQ(topKids.size(), 2u);
+    EXPECT_EQ(doc->get(topKids[0])->type, kCCTextFrameArt);
+    EXPECT_EQ(doc->get(topKids[1])->name, "donut");
 }
 
 TEST(SvgFormat, RoundTripKeepsGeometryToPrintedPrecisionAndEveryAttribute)

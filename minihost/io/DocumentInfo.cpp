@@ -2,6 +2,8 @@
 
 #include "io/FormatCommon_p.h"
 
+#include <cmath>
+#include <string>
 #include <variant>
 
 namespace minihost {
@@ -109,7 +111,16 @@ void tree(const Document& doc, ObjectId id, int depth, std::string& out, bool wi
 
 std::string describeDocument(const Document& doc)
 {
-    std::string out = "document " + formatNumber(doc.width) + " x " + formatNumber(doc.height) + " " + doc.units + "\n";
+    // A native document's unit is a point; a file's user unit is as long as its own sizes make it.
+    std::string out = "document " + formatNumber(doc.width) + " x " + formatNumber(doc.height);
+    const bool points = io::unitIsPoint(doc.pxPerUnit);
+    // The page in pixels, to a precision a reader can use.
+    auto px = [](double v) { return formatNumber(std::stod(std::to_string(std::round(v * 1e6) / 1e6))); };
+    if (points)
+        out += " pt";
+    else
+        out += " user units (" + px(doc.width * doc.pxPerUnit) + " x " + px(doc.height * doc.pxPerUnit) + " px)";
+    out += doc.units == "pt" && points ? "\n" : ", ruler units " + doc.units + "\n";
     for (const Layer& l : doc.layers()) {
         out += "layer \"" + l.name + "\"";
         if (!l.editable)

@@ -1,5 +1,7 @@
 #include "io/EffectsJson_p.h"
 
+#include "io/FormatCommon_p.h"
+
 #include <cmath>
 #include <limits>
 
@@ -37,8 +39,10 @@ EffectValue valueFromJson(const EffectsJson& v, const std::string& ptr)
         return x.get<bool>();
     }
     if (type == "real") {
-        if (!x.is_number() || !std::isfinite(x.get<double>()))
-            throw EffectsError{at, "expected a finite number"};
+        // As for coordinates: a value beyond +-1e15 is certainly corrupt, and would only turn the geometry
+        // an effect makes into infinities.
+        if (!x.is_number() || !validCoordinate(x.get<double>()))
+            throw EffectsError{at, "expected a finite number within +-1e15"};
         return x.get<double>();
     }
     if (type == "string") {

@@ -6,6 +6,86 @@
 
 namespace minihost::io {
 
+std::optional<std::size_t> jsonNestingBeyond(std::string_view json, int limit)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+// The length of the valid UTF-8 character at text[i], or 0.
+std::size_t utf8Length(std::string_view text, std::size_t i)
+{
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80)
+        return 1;
+    const std::size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+    if (length == 0 || i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80)
+            return 0;
+    const auto second = static_cast<unsigned char>(text[i + 1]);
+    if ((c == 0xe0 && second < 0xa0) || (c == 0xed && second > 0x9f) || (c == 0xf0 && second < 0x90) ||
+        (c == 0xf4 && second > 0x8f))
+        return 0; // overlong, a surrogate, or beyond U+10FFFF
+    return length;
+}
+
+} // namespace
+
+std::optional<std::size_t> invalidUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t n = utf8Length(text, i);
+        if (n == 0)
+            return i;
+        i += n;
+    }
+    return std::nullopt;
+}
+
+std::string printableText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = utf8Length(text, i);
+        if (n == 0 || (c < 0x20 && c != '\t') || c == 0x7f) {
+            static const char digits[] = "0123456789abcdef";
+            out += "\\x";
+            out += digits[c >> 4];
+            out += digits[c & 15];
+            ++i;
+        } else {
+            out.append(text, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
 std::string formatNumber(double v, bool keepNegativeZero)
 {
     if (v == 0 && std::signbit(v))
@@ -51,6 +131,14 @@ const char* artTypeName(std::int16_t type)
         return "textpath";
     case kCCPluginArt:
         return "plugin";
+    case kCCTextFrameArt:
+        return "text";
+    case kCCRasterArt:
+        return "image";
+    case kCCSymbolArt:
+        return "symbol";
+    case kCCMysteryPathArt:
+        return "foreign";
     default:
         return "art";
     }
@@ -58,7 +146,8 @@ const char* artTypeName(std::int16_t type)
 
 std::int16_t artTypeFromName(std::string_view name)
 {
-    for (std::int16_t t : {kCCPathArt, kCCGroupArt, kCCCompoundPathArt, kCCTextPathArt, kCCPluginArt})
+    for (std::int16_t t : {kCCPathArt, kCCGroupArt, kCCCompoundPathArt, kCCTextPathArt, kCCPluginArt, kCCTextFrameArt,
+                           kCCRasterArt, kCCSymbolArt, kCCMysteryPathArt})
         if (name == artTypeName(t))
             return t;
     return kCCUnknownArt;
@@ -108,18 +197,37 @@ void checkWritable(const Document& doc, const std::string& file)
         if (!validCoordinate(a.style.strokeWidth) || a.style.strokeWidth < 0)
             fail(describeForMessage(doc, a), "stroke width " + formatNumber(a.style.strokeWidth) + " is not valid");
     };
-    // The results of live effects are written too.
-    std::function<void(ObjectId)> checkResult = [&](ObjectId id) {
-        check(*doc.get(id));
-        for (ObjectId c : doc.children(id))
-            checkResult(c);
+    // Kept keys go back into the object they came from, which a native file nests 3 + 2 * depth levels
+    // deep: together they must stay within what a reader takes.
+    auto checkKept = [&](const Art& a, int depth) {
+        if (!a.extra.empty() && jsonNestingBeyond(a.extra, kMaxJsonNesting - 2 - 2 * depth))
+            fail(describeForMessage(doc, a), "its kept keys nest too deep for a file (" +
+                                                 std::to_string(kMaxJsonNesting) + " levels in all)");
     };
-    doc.walk([&](const Art& a) {
+    // Objects nested as the file would nest them (a result below its object), each checked once; the
+    // results of live effects are written too. Iterative: the depth is what is being checked.
+    struct Entry {
+        ObjectId id;
+        int depth;
+    };
+    std::vector<Entry> stack;
+    for (const Layer& l : doc.layers())
+        for (ObjectId c : doc.children(l.group))
+            stack.push_back({c, 1});
+    while (!stack.empty()) {
+        Entry e = stack.back();
+        stack.pop_back();
+        const Art& a = *doc.get(e.id);
+        if (e.depth > kMaxArtNesting)
+            fail(describeForMessage(doc, a), "art nested deeper than " + std::to_string(kMaxArtNesting) +
+                                                 " levels (groups within groups)");
         check(a);
+        checkKept(a, e.depth);
         if (ObjectId r = doc.shownResult(a))
-            checkResult(r);
-        return true;
-    });
+            stack.push_back({r, e.depth + 1});
+        for (ObjectId c : doc.children(e.id))
+            stack.push_back({c, e.depth + 1});
+    }
 }
 
 static int component8(double c)

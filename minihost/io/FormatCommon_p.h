@@ -19,6 +19,33 @@ inline bool validCoordinate(double v)
     return v == v && v >= -kMaxCoordinate && v <= kMaxCoordinate; // false for NaN and infinities
 }
 
+// How deeply art may nest (groups within groups, an effect's result within its object). Deeper documents
+// are refused when read and when written: nothing is written that could not be read back.
+inline constexpr int kMaxArtNesting = 200;
+
+// JSON nested deeper than this (arrays and objects within each other) is refused before it is parsed:
+// the parser's tree and everything that walks it would otherwise need stack in proportion to any depth a
+// file claims. A document at the deepest art nesting stays well within it.
+inline constexpr int kMaxJsonNesting = 512;
+
+// The offset of the first bracket of JSON text that opens more than `limit` levels, found in one pass that
+// skips strings; nothing when there is none. Malformed text is left to the parser.
+std::optional<std::size_t> jsonNestingBeyond(std::string_view json, int limit = kMaxJsonNesting);
+
+// Whether a document unit of this many CSS pixels is a point (to the last bits a file's sizes leave).
+inline bool unitIsPoint(double pxPerUnit)
+{
+    return pxPerUnit > 4.0 / 3 * (1 - 1e-12) && pxPerUnit < 4.0 / 3 * (1 + 1e-12);
+}
+
+// The offset of the first byte that does not begin a valid UTF-8 character (a stray continuation byte, a
+// truncated or overlong sequence, a surrogate, beyond U+10FFFF); nothing when the text is valid UTF-8.
+std::optional<std::size_t> invalidUtf8(std::string_view text);
+
+// Text as a message may show it: control characters (tab aside) and bytes that are not UTF-8 written as
+// \xNN, so that a message quoting a file never garbles the terminal that shows it.
+std::string printableText(std::string_view text);
+
 // Shortest text that reads back as the same double. With keepNegativeZero, -0 is written "-0.0" so that
 // readers which take "-0" for the integer 0 keep the sign.
 std::string formatNumber(double v, bool keepNegativeZero = false);
@@ -38,7 +65,7 @@ std::int16_t artTypeFromName(std::string_view name);
 std::string describeForMessage(const Document& doc, const Art& art);
 
 // Refuses a document that no file may hold (non-finite or huge coordinates, too many anchors, unknown
-// units, a bad page size), naming the file and the object. Runs before anything is written.
+// units, a bad page size, art nested deeper than kMaxArtNesting), naming the file and the object. Runs before anything is written.
 void checkWritable(const Document& doc, const std::string& file);
 
 // "#rrggbb" (each component rounded to 8 bits), and whether that text keeps the colour exactly.

@@ -18,6 +18,21 @@ namespace {
 constexpr const char* kFormatName = "curvicraft-document";
 constexpr int kVersion = 1;
 
+// Beyond this nesting, values are written on one line: indenting them would make the text grow with the
+// square of their depth.
+constexpr int kMaxIndentedNesting = 32;
+
+// Refuses nesting deeper than io::kMaxJsonNesting with the line and column of the bracket that goes too
+// deep, before the parser builds anything.
+void checkNesting(std::string_view text, const std::string& file)
+{
+    if (auto at = io::jsonNestingBeyond(text)) {
+        io::TextPosition p = io::positionOf(text, *at);
+        throw FileError(file + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +
+                        ": arrays and objects nested deeper than " + std::to_string(io::kMaxJsonNesting) + " levels");
+    }
+}
+
 // Keys the reader interprets on an art object of a type; any other key is kept in Art::extra.
 bool isKnownArtKey(std::int16_t type, std::string_view key)
 {
@@ -88,7 +103,7 @@ class Reader {
         for (std::size_t i = 0; i < layers.size(); ++i) {
             std::string ptr = "/layers/" + std::to_string(i);
             if (const Json* art = optional(layers[i], "art"))
-                artList(*doc, doc->layer(ids[i])->group, *art, ptr + "/art", false);
+                artList(*doc, doc->layer(ids[i])->group, *art, ptr + "/art", false, 1);
         }
         return doc;
     }
@@ -171,19 +186,23 @@ class Reader {
         fail(ptr, "expected a colour \"#rrggbb\", [r, g, b] or null");
     }
 
-    void artList(Document& doc, ObjectId parent, const Json& list, const std::string& ptr, bool pathsOnly)
+    // `depth` is the nesting of the list's objects: 1 for a layer's own art.
+    void artList(Document& doc, ObjectId parent, const Json& list, const std::string& ptr, bool pathsOnly, int depth)
     {
         if (!list.is_array())
             fail(ptr, "expected an array");
         // Bottom first in the file: each object goes on top of those read before it.
         for (std::size_t i = 0; i < list.size(); ++i)
-            art(doc, parent, list[i], ptr + "/" + std::to_string(i), pathsOnly);
+            art(doc, parent, list[i], ptr + "/" + std::to_string(i), pathsOnly, depth);
     }
 
-    ObjectId art(Document& doc, ObjectId parent, const Json& obj, const std::string& ptr, bool pathOnly)
+    ObjectId art(Document& doc, ObjectId parent, const Json& obj, const std::string& ptr, bool pathOnly, int depth)
     {
         if (!obj.is_object())
             fail(ptr, "expected an object");
+        if (depth > io::kMaxArtNesting)
+            fail(ptr, "art nested deeper than " + std::to_string(io::kMaxArtNesting) +
+                          " levels (groups within groups)");
         std::string typeName = string(required(obj, "type", ptr), ptr + "/type");
         std::int16_t type = io::artTypeFromName(typeName);
         if (type == kCCUnknownArt)
@@ -226,7 +245,7 @@ class Reader {
             if (!children && type == kCCTextPathArt)
                 fail(ptr, "missing required key \"children\" (a textpath holds one path)");
             if (children) {
-                artList(doc, id, *children, ptr + "/children", type != kCCGroupArt);
+                artList(doc, id, *children, ptr + "/children", type != kCCGroupArt, depth + 1);
                 if (type == kCCTextPathArt && children->size() != 1)
                     fail(ptr + "/children",
                          "a textpath holds exactly one path, found " + std::to_string(children->size()) + " objects");
@@ -236,12 +255,12 @@ class Reader {
         default:
             break;
         }
-        liveEffects(doc, id, obj, ptr);
+        liveEffects(doc, id, obj, ptr, depth);
         return id;
     }
 
     // An object's effects and the result kept with them, which shows until the effects go live again.
-    void liveEffects(Document& doc, ObjectId id, const Json& obj, const std::string& ptr)
+    void liveEffects(Document& doc, ObjectId id, const Json& obj, const std::string& ptr, int depth)
     {
         const Json* effects = optional(obj, "effects");
         const Json* result = optional(obj, "result");
@@ -258,7 +277,7 @@ class Reader {
             fail(ptr + "/effects" + e.pointer, e.message);
         }
         if (result)
-            doc.setEffectResult(id, art(doc, doc.resultStore(), *result, ptr + "/result", false));
+            doc.setEffectResult(id, art(doc, doc.resultStore(), *result, ptr + "/result", false, depth + 1));
     }
 
     void path(Art& a, const Json& obj, const std::string& ptr)
@@ -420,7 +439,7 @@ void dumpScalar(const Json& v, std::string& out)
         out += v.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-void dump(const Json& v, int indent, std::string& out)
+void dump(const Json& v, int indent, std::string& out, bool oneLine = false)
 {
     if (isScalar(v)) {
         dumpScalar(v, out);
@@ -434,7 +453,8 @@ void dump(const Json& v, int indent, std::string& out)
         out += close;
         return;
     }
-    bool flat = fitsOnOneLine(v);
+    oneLine = oneLine || indent > 2 * kMaxIndentedNesting;
+    bool flat = oneLine || fitsOnOneLine(v);
     std::string pad(static_cast<std::size_t>(indent + 2), ' ');
     out += open;
     out += flat ? (object ? " " : "") : "\n";
@@ -449,7 +469,7 @@ void dump(const Json& v, int indent, std::string& out)
             out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace);
             out += ": ";
         }
-        dump(it.value(), indent + 2, out);
+        dump(it.value(), indent + 2, out, oneLine);
     }
     if (flat)
         out += object ? " " : "";
@@ -462,6 +482,7 @@ void dump(const Json& v, int indent, std::string& out)
 
 std::unique_ptr<Document> read(std::string_view text, const std::string& file)
 {
+    checkNesting(text, file);
     Json root;
     try {
         root = Json::parse(text.begin(), text.end());
@@ -471,7 +492,9 @@ std::unique_ptr<Document> read(std::string_view text, const std::string& file)
         std::string what = e.what();
         auto colon = what.find(": ", what.find("parse error"));
         std::string reason = colon == std::string::npos ? what : what.substr(colon + 2);
-        throw FileError(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + reason);
+        // The parser quotes what it last read, which may be anything: bytes that are no text are shown as \xNN.
+        throw FileError(file + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " +
+                        io::printableText(reason));
     } catch (const Json::exception& e) {
         // A number beyond the range of a double: the message quotes it, which tells where it is.
         std::string what = e.what();

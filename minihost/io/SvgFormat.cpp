@@ -2,6 +2,8 @@
 
 #include "io/EffectsJson_p.h"
 #include "io/FormatCommon_p.h"
+#include "io/SvgSource.h"
+#include "io/XmlText.h"
 
 #include <2geom/elliptical-arc.h>
 #include <2geom/path-sink.h>
@@ -12,17 +14,136 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
-namespace minihost::SvgFormat {
+namespace minihost {
+
+namespace io {
+
+const SvgSource::Entry* SvgSource::find(ObjectId id) const
+{
+    auto it = std::lower_bound(entries.begin(), entries.end(), id,
+                               [](const Entry& e, ObjectId v) { return e.id < v; });
+    return it != entries.end() && it->id == id ? &*it : nullptr;
+}
+
+namespace {
+
+struct Hasher {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull;
+    void word(std::uint64_t v)
+    {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        h *= 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    void real(double d)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        word(bits);
+    }
+    void text(std::string_view s)
+    {
+        word(s.size());
+        for (char c : s)
+            word(static_cast<unsigned char>(c));
+    }
+};
+
+void hashPath(Hasher& g, const Art& a)
+{
+    g.word(a.segments.size());
+    g.word(a.closed);
+    for (const CCPathSegment& s : a.segments) {
+        for (const CCRealPoint* p : {&s.anchor, &s.in, &s.out}) {
+            g.real(p->x);
+            g.real(p->y);
+        }
+        g.word(static_cast<std::uint64_t>(s.corner));
+    }
+}
+
+void hashStyle(Hasher& s, const PathStyle& st)
+{
+    for (const auto* c : {&st.fill, &st.stroke}) {
+        s.word(c->has_value());
+        if (*c) {
+            s.real((*c)->r);
+            s.real((*c)->g);
+            s.real((*c)->b);
+        }
+    }
+    s.real(st.strokeWidth);
+    s.word(st.evenOdd);
+}
+
+} // namespace
+
+SvgSource::Fingerprint fingerprint(const Document& doc, const Art& a)
+{
+    Hasher g, s, t;
+    g.word(static_cast<std::uint64_t>(a.type));
+    if (a.type == kCCPathArt) {
+        hashPath(g, a);
+        hashStyle(s, a.style);
+    } else if (a.type == kCCCompoundPathArt) {
+        bool first = true;
+        for (ObjectId c = a.firstChild; c != 0;) {
+            const Art* child = doc.get(c);
+            if (!child)
+                break;
+            g.word(child->type);
+            if (child->type == kCCPathArt) {
+                hashPath(g, *child);
+                if (first)
+                    hashStyle(s, child->style);
+                first = false;
+                t.text(child->name);
+                t.word(static_cast<std::uint64_t>(child->attrs));
+                t.word(child->guide);
+                for (auto v : child->selection)
+                    t.word(static_cast<std::uint64_t>(v));
+                t.text(child->extra);
+            }
+            c = child->next;
+        }
+    }
+    t.text(a.name);
+    t.word(static_cast<std::uint64_t>(a.attrs & (kCCArtSelected | kCCArtLocked | kCCArtHidden | kCCArtFullySelected)));
+    t.word(a.guide);
+    t.word(a.clipped);
+    for (auto v : a.selection)
+        t.word(static_cast<std::uint64_t>(v));
+    t.text(a.extra);
+    t.word(a.effects.size());
+    if (!a.effects.empty()) {
+        t.text(effectsToJson(a.effects).dump());
+        if (ObjectId r = doc.shownResult(a))
+            if (const Art* result = doc.get(r)) {
+                t.word(result->type);
+                if (result->type == kCCPathArt)
+                    hashPath(t, *result);
+            }
+    }
+    return {g.h, s.h, t.h};
+}
+
+} // namespace io
+
+namespace SvgFormat {
 
 using io::formatNumber;
+using io::XmlText;
 using Json = nlohmann::ordered_json;
+using Source = io::SvgSource;
 
 namespace {
 
@@ -31,12 +152,15 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kSmoothTolerance = 0.008726646259971648; // 0.5 degree
 // Relative path data rarely lands exactly on the subpath's start before a Z; closer than this counts as there.
 constexpr double kCloseSnap = 1e-9;
+// Groups nested deeper than this are refused: the document's own walks would run out of stack long
+// before any drawing needs such depth.
+constexpr int kMaxNesting = io::kMaxArtNesting;
 
 const char* const kSvgNs = "http://www.w3.org/2000/svg";
 const char* const kInkscapeNs = "http://www.inkscape.org/namespaces/inkscape";
 const char* const kSodipodiNs = "http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd";
 
-std::string_view localName(const char* name)
+std::string_view localName(std::string_view name)
 {
     std::string_view n(name);
     auto colon = n.find(':');
@@ -134,15 +258,54 @@ struct Paint {
 struct Context {
     Geom::Affine ctm = Geom::identity(); // element coordinates to document coordinates
     Paint paint;
+    Rgb color;                         // what currentColor stands for
+    double viewport[2] = {612, 792};   // the nearest viewport's size in user units, for percentages
 };
 
+// The CSS colour keywords.
 std::optional<Rgb> namedColour(std::string_view name)
 {
     static const std::map<std::string, unsigned, std::less<>> table = {
-        {"black", 0x000000},  {"silver", 0xc0c0c0}, {"gray", 0x808080},   {"grey", 0x808080},    {"white", 0xffffff},
-        {"maroon", 0x800000}, {"red", 0xff0000},    {"purple", 0x800080}, {"fuchsia", 0xff00ff}, {"magenta", 0xff00ff},
-        {"green", 0x008000},  {"lime", 0x00ff00},   {"olive", 0x808000},  {"yellow", 0xffff00},  {"navy", 0x000080},
-        {"blue", 0x0000ff},   {"teal", 0x008080},   {"aqua", 0x00ffff},   {"cyan", 0x00ffff},    {"orange", 0xffa500}};
+        {"aliceblue", 0xf0f8ff}, {"antiquewhite", 0xfaebd7}, {"aqua", 0x00ffff}, {"aquamarine", 0x7fffd4},
+        {"azure", 0xf0ffff}, {"beige", 0xf5f5dc}, {"bisque", 0xffe4c4}, {"black", 0x000000},
+        {"blanchedalmond", 0xffebcd}, {"blue", 0x0000ff}, {"blueviolet", 0x8a2be2}, {"brown", 0xa52a2a},
+        {"burlywood", 0xdeb887}, {"cadetblue", 0x5f9ea0}, {"chartreuse", 0x7fff00}, {"chocolate", 0xd2691e},
+        {"coral", 0xff7f50}, {"cornflowerblue", 0x6495ed}, {"cornsilk", 0xfff8dc}, {"crimson", 0xdc143c},
+        {"cyan", 0x00ffff}, {"darkblue", 0x00008b}, {"darkcyan", 0x008b8b}, {"darkgoldenrod", 0xb8860b},
+        {"darkgray", 0xa9a9a9}, {"darkgreen", 0x006400}, {"darkgrey", 0xa9a9a9}, {"darkkhaki", 0xbdb76b},
+        {"darkmagenta", 0x8b008b}, {"darkolivegreen", 0x556b2f}, {"darkorange", 0xff8c00}, {"darkorchid", 0x9932cc},
+        {"darkred", 0x8b0000}, {"darksalmon", 0xe9967a}, {"darkseagreen", 0x8fbc8f}, {"darkslateblue", 0x483d8b},
+        {"darkslategray", 0x2f4f4f}, {"darkslategrey", 0x2f4f4f}, {"darkturquoise", 0x00ced1},
+        {"darkviolet", 0x9400d3}, {"deeppink", 0xff1493}, {"deepskyblue", 0x00bfff}, {"dimgray", 0x696969},
+        {"dimgrey", 0x696969}, {"dodgerblue", 0x1e90ff}, {"firebrick", 0xb22222}, {"floralwhite", 0xfffaf0},
+        {"forestgreen", 0x228b22}, {"fuchsia", 0xff00ff}, {"gainsboro", 0xdcdcdc}, {"ghostwhite", 0xf8f8ff},
+        {"gold", 0xffd700}, {"goldenrod", 0xdaa520}, {"gray", 0x808080}, {"grey", 0x808080}, {"green", 0x008000},
+        {"greenyellow", 0xadff2f}, {"honeydew", 0xf0fff0}, {"hotpink", 0xff69b4}, {"indianred", 0xcd5c5c},
+        {"indigo", 0x4b0082}, {"ivory", 0xfffff0}, {"khaki", 0xf0e68c}, {"lavender", 0xe6e6fa},
+        {"lavenderblush", 0xfff0f5}, {"lawngreen", 0x7cfc00}, {"lemonchiffon", 0xfffacd}, {"lightblue", 0xadd8e6},
+        {"lightcoral", 0xf08080}, {"lightcyan", 0xe0ffff}, {"lightgoldenrodyellow", 0xfafad2},
+        {"lightgray", 0xd3d3d3}, {"lightgreen", 0x90ee90}, {"lightgrey", 0xd3d3d3}, {"lightpink", 0xffb6c1},
+        {"lightsalmon", 0xffa07a}, {"lightseagreen", 0x20b2aa}, {"lightskyblue", 0x87cefa},
+        {"lightslategray", 0x778899}, {"lightslategrey", 0x778899}, {"lightsteelblue", 0xb0c4de},
+        {"lightyellow", 0xffffe0}, {"lime", 0x00ff00}, {"limegreen", 0x32cd32}, {"linen", 0xfaf0e6},
+        {"magenta", 0xff00ff}, {"maroon", 0x800000}, {"mediumaquamarine", 0x66cdaa}, {"mediumblue", 0x0000cd},
+        {"mediumorchid", 0xba55d3}, {"mediumpurple", 0x9370db}, {"mediumseagreen", 0x3cb371},
+        {"mediumslateblue", 0x7b68ee}, {"mediumspringgreen", 0x00fa9a}, {"mediumturquoise", 0x48d1cc},
+        {"mediumvioletred", 0xc71585}, {"midnightblue", 0x191970}, {"mintcream", 0xf5fffa}, {"mistyrose", 0xffe4e1},
+        {"moccasin", 0xffe4b5}, {"navajowhite", 0xffdead}, {"navy", 0x000080}, {"oldlace", 0xfdf5e6},
+        {"olive", 0x808000}, {"olivedrab", 0x6b8e23}, {"orange", 0xffa500}, {"orangered", 0xff4500},
+        {"orchid", 0xda70d6}, {"palegoldenrod", 0xeee8aa}, {"palegreen", 0x98fb98}, {"paleturquoise", 0xafeeee},
+        {"palevioletred", 0xdb7093}, {"papayawhip", 0xffefd5}, {"peachpuff", 0xffdab9}, {"peru", 0xcd853f},
+        {"pink", 0xffc0cb}, {"plum", 0xdda0dd}, {"powderblue", 0xb0e0e6}, {"purple", 0x800080},
+        {"rebeccapurple", 0x663399}, {"red", 0xff0000}, {"rosybrown", 0xbc8f8f}, {"royalblue", 0x4169e1},
+        {"saddlebrown", 0x8b4513}, {"salmon", 0xfa8072}, {"sandybrown", 0xf4a460}, {"seagreen", 0x2e8b57},
+        {"seashell", 0xfff5ee}, {"sienna", 0xa0522d}, {"silver", 0xc0c0c0}, {"skyblue", 0x87ceeb},
+        {"slateblue", 0x6a5acd}, {"slategray", 0x708090}, {"slategrey", 0x708090}, {"snow", 0xfffafa},
+        {"springgreen", 0x00ff7f}, {"steelblue", 0x4682b4}, {"tan", 0xd2b48c}, {"teal", 0x008080},
+        {"thistle", 0xd8bfd8}, {"tomato", 0xff6347}, {"turquoise", 0x40e0d0}, {"violet", 0xee82ee},
+        {"wheat", 0xf5deb3}, {"white", 0xffffff}, {"whitesmoke", 0xf5f5f5}, {"yellow", 0xffff00},
+        {"yellowgreen", 0x9acd32},
+    };
     auto it = table.find(lower(name));
     if (it == table.end())
         return std::nullopt;
@@ -157,8 +320,6 @@ std::optional<std::optional<Rgb>> parsePaint(std::string_view value)
     std::string v = lower(value);
     if (v == "none" || v == "transparent")
         return std::optional<Rgb>{};
-    if (v == "currentcolor")
-        return std::optional<Rgb>{Rgb{}};
     if (v.rfind("url(", 0) == 0) {
         // Gradients and patterns are not kept: use the fallback colour, else black.
         auto close = v.find(')');
@@ -170,42 +331,147 @@ std::optional<std::optional<Rgb>> parsePaint(std::string_view value)
     }
     if (auto c = io::parseHexColor(v))
         return std::optional<Rgb>{c};
-    if (v.rfind("rgb(", 0) == 0 && v.back() == ')') {
-        std::string inner = v.substr(4, v.size() - 5);
-        bool percent = inner.find('%') != std::string::npos;
-        std::replace(inner.begin(), inner.end(), '%', ' ');
+    auto open = v.find('(');
+    std::string fn = open == std::string::npos ? std::string() : v.substr(0, open);
+    if ((fn == "rgb" || fn == "rgba" || fn == "hsl" || fn == "hsla") && v.back() == ')') {
+        // Colour functions, comma or blank separated; the alpha after '/' or a fourth number is not kept.
+        std::string inner = v.substr(open + 1, v.size() - open - 2);
+        if (auto slash = inner.find('/'); slash != std::string::npos)
+            inner.resize(slash);
+        std::vector<bool> percent;
+        std::string cleaned;
+        for (std::size_t i = 0; i < inner.size(); ++i) {
+            char c = inner[i];
+            if (c == '%')
+                cleaned += ' ';
+            else if (fn[0] == 'h' && std::isalpha(static_cast<unsigned char>(c)))
+                cleaned += ' '; // "deg"
+            else
+                cleaned += c;
+        }
         std::vector<double> n;
-        if (splitNumbers(inner, n) && n.size() == 3) {
-            double scale = percent ? 100 : 255;
+        if (!splitNumbers(cleaned, n) || n.size() < 3 || n.size() > 4)
+            return std::nullopt;
+        for (double x : n)
+            if (!std::isfinite(x))
+                return std::nullopt;
+        if (fn[0] == 'r') {
+            bool pct = inner.find('%') != std::string::npos;
+            double scale = pct ? 100 : 255;
             auto clamp = [&](double x) { return std::clamp(x / scale, 0.0, 1.0); };
             return std::optional<Rgb>{Rgb{clamp(n[0]), clamp(n[1]), clamp(n[2])}};
         }
-        return std::nullopt;
+        double hue = std::fmod(std::fmod(n[0], 360) + 360, 360) / 60;
+        double sat = std::clamp(n[1] / 100, 0.0, 1.0), light = std::clamp(n[2] / 100, 0.0, 1.0);
+        double c = (1 - std::fabs(2 * light - 1)) * sat, x = c * (1 - std::fabs(std::fmod(hue, 2) - 1));
+        double m = light - c / 2, r = 0, g = 0, b = 0;
+        switch (static_cast<int>(hue)) {
+        case 0: r = c, g = x; break;
+        case 1: r = x, g = c; break;
+        case 2: g = c, b = x; break;
+        case 3: g = x, b = c; break;
+        case 4: r = x, b = c; break;
+        default: r = c, b = x; break;
+        }
+        return std::optional<Rgb>{Rgb{r + m, g + m, b + m}};
     }
     if (auto c = namedColour(v))
         return std::optional<Rgb>{c};
     return std::nullopt;
 }
 
+// An element with its attributes decoded.
+struct Node {
+    std::uint32_t e = XmlText::kNone;
+    std::vector<std::pair<std::string_view, std::string>> attrs;
+
+    const char* attr(std::string_view name) const
+    {
+        for (const auto& a : attrs)
+            if (a.first == name)
+                return a.second.c_str();
+        return "";
+    }
+    bool has(std::string_view name) const
+    {
+        for (const auto& a : attrs)
+            if (a.first == name)
+                return true;
+        return false;
+    }
+    explicit operator bool() const { return e != XmlText::kNone; }
+};
+
+// Element names read as drawn shapes, as groups, and as drawn content the model does not hold.
+const std::set<std::string_view> kShapes = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+const std::set<std::string_view> kGroups = {"g", "a", "switch", "svg"};
+std::int16_t opaqueType(std::string_view kind)
+{
+    if (kind == "text")
+        return kCCTextFrameArt;
+    if (kind == "image")
+        return kCCRasterArt;
+    if (kind == "use")
+        return kCCSymbolArt;
+    if (kind == "foreignObject" || kind == "video" || kind == "audio" || kind == "canvas" || kind == "iframe")
+        return kCCMysteryPathArt;
+    return kCCUnknownArt;
+}
+
+// An element is SVG's when it has no prefix or the svg prefix; other namespaces are not drawn here.
+bool svgName(std::string_view name)
+{
+    auto colon = name.find(':');
+    return colon == std::string_view::npos || name.substr(0, colon) == "svg";
+}
+
 class Reader {
   public:
-    Reader(std::string_view text, const std::string& file) : text_(text), file_(file) {}
+    Reader(std::string_view text, const std::string& file)
+        : file_(file), source_(std::make_shared<Source>(XmlText(std::string(text), file))), xml_(source_->xml)
+    {
+    }
+    // Answers contentCtm for a file already read.
+    Reader(const XmlText& xml, const std::string& file) : file_(file), xml_(xml) {}
+
+    // Element to document coordinates for what an element draws (its own transform included), computed
+    // as reading computes it.
+    Geom::Affine contentCtm(std::uint32_t e)
+    {
+        const auto& els = xml_.elements();
+        if (contexts_.empty()) {
+            doc_ = std::make_unique<Document>();
+            contexts_.emplace(xml_.root(), rootContext(node(xml_.root())));
+        }
+        std::vector<std::uint32_t> chain;
+        std::uint32_t at = e;
+        while (at != XmlText::kNone && !contexts_.count(at)) {
+            chain.push_back(at);
+            at = els[at].parent;
+        }
+        if (at == XmlText::kNone)
+            return Geom::identity();
+        Context ctx = contexts_.at(at);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            Node n = node(*it);
+            viewport_[0] = ctx.viewport[0], viewport_[1] = ctx.viewport[1];
+            ctx = localName(xml_.name(*it)) == "svg" ? nestedViewport(n, ctx) : derive(n, ctx);
+            contexts_.emplace(*it, ctx);
+        }
+        return ctx.ctm;
+    }
 
     std::unique_ptr<Document> read()
     {
-        pugi::xml_parse_result r =
-            xml_.load_buffer(text_.data(), text_.size(), pugi::parse_default, pugi::encoding_auto);
-        if (!r) {
-            io::TextPosition at =
-                io::positionOf(text_, static_cast<std::size_t>(std::max<std::ptrdiff_t>(r.offset, 0)));
-            throw FileError(file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) +
-                            ": XML error: " + r.description());
-        }
-        pugi::xml_node root = xml_.document_element();
-        if (!root || localName(root.name()) != "svg")
-            fail(root, std::string("not an SVG document (the root element is <") + (root ? root.name() : "") + ">)");
-        for (pugi::xml_node n = root; n; n = n.next_sibling()) // index elements by id for clip-path references
-            indexIds(n);
+        const auto& els = xml_.elements();
+        Node root = node(xml_.root());
+        if (localName(xml_.name(root.e)) != "svg" || !svgName(xml_.name(root.e)))
+            fail(root, "not an SVG document (the root element is <" + std::string(xml_.name(root.e)) + ">)");
+        for (std::uint32_t e = 0; e < els.size(); ++e) // clipPath elements by id, for clip-path references
+            if (localName(xml_.name(e)) == "clipPath")
+                for (const auto& a : xml_.attributes(e))
+                    if (a.name == "id")
+                        ids_.emplace(xml_.decode(a.raw), e);
 
         doc_ = std::make_unique<Document>();
         Context base = rootContext(root);
@@ -214,24 +480,25 @@ class Reader {
         struct LayerSource {
             std::string name;
             bool editable = true, visible = true;
-            std::vector<pugi::xml_node> nodes;
+            std::uint32_t element = XmlText::kNone;
+            std::vector<std::uint32_t> nodes;
             Context ctx;
         };
         std::vector<LayerSource> sources;
         bool lastWasLayer = true;
-        for (pugi::xml_node n : root.children()) {
-            if (n.type() != pugi::node_element)
-                continue;
-            if (localName(n.name()) == "g" && std::string_view(n.attribute("inkscape:groupmode").value()) == "layer") {
+        for (std::uint32_t c = els[root.e].firstChild; c != XmlText::kNone; c = els[c].nextSibling) {
+            Node n = node(c);
+            if (xml_.name(c) == "g" && std::string_view(n.attr("inkscape:groupmode")) == "layer") {
                 LayerSource s;
-                s.name = n.attribute("inkscape:label").value();
+                s.name = n.attr("inkscape:label");
                 if (s.name.empty())
-                    s.name = n.attribute("id").value();
-                s.editable = !isTrue(n.attribute("sodipodi:insensitive").value());
+                    s.name = n.attr("id");
+                s.editable = !isTrue(n.attr("sodipodi:insensitive"));
                 s.visible = !isHiddenByStyle(n);
                 s.ctx = derive(n, base);
-                for (pugi::xml_node c : n.children())
-                    s.nodes.push_back(c);
+                s.element = c;
+                for (std::uint32_t k = els[c].firstChild; k != XmlText::kNone; k = els[k].nextSibling)
+                    s.nodes.push_back(k);
                 sources.push_back(std::move(s));
                 lastWasLayer = true;
             } else {
@@ -239,7 +506,7 @@ class Reader {
                     sources.emplace_back();
                     sources.back().ctx = base;
                 }
-                sources.back().nodes.push_back(n);
+                sources.back().nodes.push_back(c);
                 lastWasLayer = false;
             }
         }
@@ -253,66 +520,63 @@ class Reader {
         std::vector<ObjectId> groups(sources.size());
         for (std::size_t i = sources.size(); i-- > 0;)
             groups[i] = doc_->layer(doc_->addLayer(sources[i].name, sources[i].editable, sources[i].visible))->group;
-        for (std::size_t i = 0; i < sources.size(); ++i)
-            for (pugi::xml_node n : sources[i].nodes)
-                element(n, sources[i].ctx, groups[i]);
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+            if (sources[i].element != XmlText::kNone)
+                source_->layerElements.emplace(groups[i], sources[i].element);
+            for (std::uint32_t n : sources[i].nodes)
+                element(n, sources[i].ctx, groups[i], 1);
+        }
+        // Fingerprints last: an object is complete only once its children are read.
+        std::sort(source_->entries.begin(), source_->entries.end(),
+                  [](const Source::Entry& a, const Source::Entry& b) { return a.id < b.id; });
+        for (Source::Entry& entry : source_->entries)
+            if (const Art* a = doc_->get(entry.id))
+                entry.print = io::fingerprint(*doc_, *a);
+        doc_->svgSource = source_;
         return std::move(doc_);
+    }
+
+    Node node(std::uint32_t e) const
+    {
+        Node n;
+        n.e = e;
+        for (const auto& a : xml_.attributes(e))
+            n.attrs.emplace_back(a.name, xml_.decode(a.raw));
+        return n;
+    }
+
+    void remember(ObjectId id, const Node& n, Source::Kind kind)
+    {
+        if (n.has("data-effects") || n.has("data-children"))
+            kind = Source::Kind::Own;
+        source_->entries.push_back({id, n.e, kind, {}});
     }
 
   private:
     // ------------------------------------------------------------ errors
 
-    [[noreturn]] void fail(pugi::xml_node n, const std::string& message) const
+    [[noreturn]] void fail(const Node& n, const std::string& message) const
     {
         std::string where = file_;
-        if (n && n.offset_debug() >= 0)
-            where += ":" + std::to_string(io::positionOf(text_, static_cast<std::size_t>(n.offset_debug())).line);
         if (n) {
-            std::string id = n.attribute("id").value();
-            where += id.empty() ? ": <" + std::string(n.name()) + "> (element " + std::to_string(elementNumber(n)) + ")"
-                                : ": <" + std::string(n.name()) + " id=\"" + id + "\">";
+            where += ":" + std::to_string(xml_.position(xml_.elements()[n.e].start).first);
+            std::string id = n.attr("id");
+            std::string name(xml_.name(n.e));
+            where += id.empty() ? ": <" + name + "> (element " + std::to_string(n.e + 1) + ")"
+                                : ": <" + name + " id=\"" + id + "\">";
         }
         throw FileError(where + ": " + message);
     }
 
-    int elementNumber(pugi::xml_node target) const
-    {
-        int number = 0, found = 0;
-        std::function<bool(pugi::xml_node)> visit = [&](pugi::xml_node n) {
-            if (n.type() == pugi::node_element) {
-                ++number;
-                if (n == target) {
-                    found = number;
-                    return false;
-                }
-            }
-            for (pugi::xml_node c : n.children())
-                if (!visit(c))
-                    return false;
-            return true;
-        };
-        visit(xml_.document_element());
-        return found;
-    }
-
-    void indexIds(pugi::xml_node n)
-    {
-        if (n.type() != pugi::node_element)
-            return;
-        if (const char* id = n.attribute("id").value(); *id)
-            ids_.emplace(id, n);
-        for (pugi::xml_node c : n.children())
-            indexIds(c);
-    }
-
     // ------------------------------------------------------------ attributes
 
+  public:
     static bool isTrue(std::string_view v) { return v == "true" || v == "1"; }
 
     // The value of a presentation property: the style attribute wins over the attribute of that name.
-    static std::optional<std::string> property(pugi::xml_node n, const char* name)
+    static std::optional<std::string> property(const Node& n, const char* name)
     {
-        std::string_view style = n.attribute("style").value();
+        std::string_view style = n.attr("style");
         std::optional<std::string> found;
         while (!style.empty()) {
             auto semi = style.find(';');
@@ -330,12 +594,12 @@ class Reader {
         }
         if (found)
             return found;
-        if (pugi::xml_attribute a = n.attribute(name))
-            return std::string(trim(a.value()));
+        if (n.has(name))
+            return std::string(trim(n.attr(name)));
         return std::nullopt;
     }
 
-    static bool isHiddenByStyle(pugi::xml_node n)
+    static bool isHiddenByStyle(const Node& n)
     {
         auto display = property(n, "display");
         auto visibility = property(n, "visibility");
@@ -343,16 +607,16 @@ class Reader {
                (visibility && (lower(*visibility) == "hidden" || lower(*visibility) == "collapse"));
     }
 
+  private:
     // A length in user units. Plain numbers and px are user units; absolute units convert at 96 px per inch.
-    double length(pugi::xml_node n, const char* name, double fallback) const
+    double length(const Node& n, const char* name, double fallback) const
     {
-        pugi::xml_attribute a = n.attribute(name);
-        if (!a)
+        if (!n.has(name))
             return fallback;
-        auto [value, unit] = splitLength(n, name, a.value());
+        auto [value, unit] = splitLength(n, name, n.attr(name));
         double factor = unit == "%" ? percentBase(name) / 100 : cssPixels(unit);
         if (factor == 0)
-            fail(n, std::string("unknown units \"") + unit + "\" in " + name + "=\"" + a.value() + "\"");
+            fail(n, std::string("unknown units \"") + unit + "\" in " + name + "=\"" + n.attr(name) + "\"");
         return check(n, value * factor, name);
     }
 
@@ -366,7 +630,7 @@ class Reader {
         return std::sqrt((viewport_[0] * viewport_[0] + viewport_[1] * viewport_[1]) / 2);
     }
 
-    std::pair<double, std::string> splitLength(pugi::xml_node n, const char* name, std::string_view text) const
+    std::pair<double, std::string> splitLength(const Node& n, const char* name, std::string_view text) const
     {
         text = trim(text);
         std::size_t end = text.size();
@@ -397,86 +661,111 @@ class Reader {
         return 0;
     }
 
-    // Points per unit of a page size; a user unit (px) counts as one point, as illustration hosts read it.
-    static double points(std::string_view unit)
-    {
-        if (unit.empty() || unit == "px" || unit == "pt")
-            return 1;
-        return cssPixels(unit) * 0.75;
-    }
-
-    double check(pugi::xml_node n, double v, const char* what) const
+    double check(const Node& n, double v, const char* what) const
     {
         if (!io::validCoordinate(v))
             fail(n, std::string(what) + " " + formatNumber(v) + " is not a finite number within +-1e15");
         return v;
     }
 
-    Context rootContext(pugi::xml_node root)
+    std::vector<double> viewBox(const Node& n) const
     {
         std::vector<double> vb;
-        if (pugi::xml_attribute a = root.attribute("viewBox")) {
-            if (!splitNumbers(a.value(), vb) || vb.size() != 4)
-                fail(root, std::string("viewBox=\"") + a.value() + "\" is not four numbers");
-            for (double v : vb)
-                check(root, v, "viewBox value");
-            if (!(vb[2] > 0) || !(vb[3] > 0))
-                fail(root, std::string("viewBox=\"") + a.value() + "\" has no area");
+        if (!n.has("viewBox"))
+            return vb;
+        if (!splitNumbers(n.attr("viewBox"), vb) || vb.size() != 4)
+            fail(n, std::string("viewBox=\"") + n.attr("viewBox") + "\" is not four numbers");
+        for (double v : vb)
+            check(n, v, "viewBox value");
+        if (!(vb[2] > 0) || !(vb[3] > 0))
+            fail(n, std::string("viewBox=\"") + n.attr("viewBox") + "\" has no area");
+        return vb;
+    }
+
+    // The scale factors a viewBox of size (vw, vh) gets in a viewport of size (w, h), as
+    // preserveAspectRatio says, and the offset of the aligned box.
+    static Geom::Affine fitViewBox(const std::vector<double>& vb, double w, double h, std::string_view aspect)
+    {
+        double sx = w / vb[2], sy = h / vb[3];
+        std::string a = lower(trim(aspect));
+        if (a.rfind("defer", 0) == 0)
+            a = std::string(trim(std::string_view(a).substr(5)));
+        std::string align = a.substr(0, a.find(' '));
+        if (align.empty())
+            align = "xmidymid";
+        double tx = -vb[0] * sx, ty = -vb[1] * sy;
+        if (align != "none") {
+            bool slice = a.find("slice") != std::string::npos;
+            double s = slice ? std::max(sx, sy) : std::min(sx, sy);
+            sx = sy = s;
+            double dx = w - vb[2] * s, dy = h - vb[3] * s;
+            double fx = align.find("xmid") != std::string::npos ? 0.5 : align.find("xmax") != std::string::npos ? 1 : 0;
+            double fy = align.find("ymid") != std::string::npos ? 0.5 : align.find("ymax") != std::string::npos ? 1 : 0;
+            tx = -vb[0] * s + dx * fx;
+            ty = -vb[1] * s + dy * fy;
         }
-        // Page size in points and in user units.
+        return Geom::Affine(sx, 0, 0, sy, tx, ty);
+    }
+
+    // The document's unit is the root's user unit: a path at user (x, y) lies at (x - vx, vh - (y - vy)).
+    Context rootContext(const Node& root)
+    {
+        std::vector<double> vb = viewBox(root);
         struct Side {
             bool given = false;
-            double pt = 0, user = 0;
+            double px = 0;
         } side[2];
         const char* names[2] = {"width", "height"};
         for (int i = 0; i < 2; ++i) {
-            pugi::xml_attribute a = root.attribute(names[i]);
-            if (!a)
+            if (!root.has(names[i]))
                 continue;
-            auto [value, unit] = splitLength(root, names[i], a.value());
+            const char* text = root.attr(names[i]);
+            auto [value, unit] = splitLength(root, names[i], text);
             if (unit == "%")
                 continue; // relative to a viewer's window: no page size
             if (cssPixels(unit) == 0)
-                fail(root, "unknown units \"" + unit + "\" in " + names[i] + "=\"" + a.value() + "\"");
+                fail(root, "unknown units \"" + unit + "\" in " + names[i] + "=\"" + text + "\"");
             if (!(value > 0))
-                fail(root, std::string(names[i]) + "=\"" + a.value() + "\" is not a positive length");
-            side[i] = {true, check(root, value * points(unit), names[i]), value * cssPixels(unit)};
-            if (i == 0 && !root.attribute("data-units"))
+                fail(root, std::string(names[i]) + "=\"" + text + "\" is not a positive length");
+            side[i] = {true, check(root, value * cssPixels(unit), names[i])};
+            if (i == 0 && !root.has("data-units"))
                 doc_->units = unit.empty() ? "px" : unit == "Q" ? "H" : unit == "pc" ? "pt" : unit;
         }
-        if (pugi::xml_attribute u = root.attribute("data-units")) {
-            doc_->units = u.value();
+        if (root.has("data-units")) {
+            doc_->units = root.attr("data-units");
             if (!io::knownUnits(doc_->units))
                 fail(root, "unknown units \"" + doc_->units + "\" (pt, in, cm, mm, px or H)");
         }
 
         double vx = 0, vy = 0, vw, vh;
+        doc_->pxPerUnit = 1;
         if (vb.size() == 4) {
             vx = vb[0], vy = vb[1], vw = vb[2], vh = vb[3];
-            // A missing side follows the viewBox's proportions.
-            double w = side[0].given ? side[0].pt : side[1].given ? side[1].pt * vw / vh : vw;
-            double h = side[1].given ? side[1].pt : side[0].given ? side[0].pt * vh / vw : vh;
-            doc_->width = w, doc_->height = h;
+            if (side[0].given || side[1].given) {
+                // A missing side follows the viewBox's proportions.
+                double w = side[0].given ? side[0].px : side[1].px * vw / vh;
+                double h = side[1].given ? side[1].px : side[0].px * vh / vw;
+                Geom::Affine fit = fitViewBox(vb, w, h, root.attr("preserveAspectRatio"));
+                doc_->pxPerUnit = fit[0] == fit[3] ? fit[0] : std::sqrt(std::fabs(fit.det()));
+            }
         } else {
-            doc_->width = side[0].given ? side[0].pt : doc_->width;
-            doc_->height = side[1].given ? side[1].pt : doc_->height;
-            vw = side[0].given ? side[0].user : doc_->width;
-            vh = side[1].given ? side[1].user : doc_->height;
+            vw = side[0].given ? side[0].px : doc_->width;
+            vh = side[1].given ? side[1].px : doc_->height;
         }
-        double sx = doc_->width / vw, sy = doc_->height / vh;
-        viewport_[0] = vw, viewport_[1] = vh;
+        doc_->width = vw, doc_->height = vh;
+        if (!io::validCoordinate(doc_->pxPerUnit) || !(doc_->pxPerUnit > 0))
+            fail(root, "the page size and viewBox give no usable scale");
         Context ctx;
-        // user (x, y) -> ((x - vx) sx, height - (y - vy) sy)
-        ctx.ctm = Geom::Affine(sx, 0, 0, -sy, -vx * sx, doc_->height + vy * sy);
-        ctx = derive(root, ctx, false);
-        return ctx;
+        ctx.ctm = Geom::Affine(1, 0, 0, -1, -vx, vh + vy);
+        ctx.viewport[0] = vw, ctx.viewport[1] = vh;
+        return derive(root, ctx, false);
     }
 
-    Geom::Affine transform(pugi::xml_node n) const
+    Geom::Affine transform(const Node& n) const
     {
         Geom::Affine m = Geom::identity();
-        std::string_view s = n.attribute("transform").value();
-        auto bad = [&]() { fail(n, "unparsable transform=\"" + std::string(n.attribute("transform").value()) + "\""); };
+        std::string_view s = n.attr("transform");
+        auto bad = [&]() { fail(n, "unparsable transform=\"" + std::string(n.attr("transform")) + "\""); };
         while (true) {
             while (!s.empty() && (std::isspace(static_cast<unsigned char>(s.front())) || s.front() == ','))
                 s.remove_prefix(1);
@@ -517,17 +806,24 @@ class Reader {
     }
 
     // The context of an element's content: its transform, then its paint over the inherited one.
-    Context derive(pugi::xml_node n, const Context& parent, bool withTransform = true) const
+    Context derive(const Node& n, const Context& parent, bool withTransform = true) const
     {
         Context ctx = parent;
-        if (withTransform && n.attribute("transform"))
+        if (withTransform && n.has("transform"))
             ctx.ctm = transform(n) * parent.ctm;
-        if (auto v = property(n, "fill"))
-            if (auto p = parsePaint(*v))
-                ctx.paint.fill = *p;
-        if (auto v = property(n, "stroke"))
-            if (auto p = parsePaint(*v))
-                ctx.paint.stroke = *p;
+        if (auto v = property(n, "color"))
+            if (auto p = parsePaint(*v); p && *p)
+                ctx.color = **p;
+        auto paint = [&](const char* name, std::optional<Rgb>& into) {
+            if (auto v = property(n, name)) {
+                if (lower(trim(*v)) == "currentcolor")
+                    into = ctx.color;
+                else if (auto p = parsePaint(*v))
+                    into = *p;
+            }
+        };
+        paint("fill", ctx.paint.fill);
+        paint("stroke", ctx.paint.stroke);
         if (auto v = property(n, "stroke-width")) {
             std::string_view t = trim(*v);
             std::size_t end = t.size();
@@ -541,15 +837,35 @@ class Reader {
         return ctx;
     }
 
-    // ------------------------------------------------------------ geometry
+    // A nested <svg> is a new viewport: placed at (x, y), its viewBox fitted into its width and height.
+    Context nestedViewport(const Node& n, const Context& parent)
+    {
+        viewport_[0] = parent.viewport[0], viewport_[1] = parent.viewport[1];
+        double x = length(n, "x", 0), y = length(n, "y", 0);
+        double w = n.has("width") ? length(n, "width", 0) : parent.viewport[0];
+        double h = n.has("height") ? length(n, "height", 0) : parent.viewport[1];
+        if (w < 0 || h < 0)
+            fail(n, "a viewport has a negative width or height");
+        Context ctx = parent;
+        Geom::Affine local = Geom::Affine(1, 0, 0, 1, x, y);
+        std::vector<double> vb = viewBox(n);
+        if (vb.size() == 4 && w > 0 && h > 0) {
+            local = fitViewBox(vb, w, h, n.attr("preserveAspectRatio")) * local;
+            ctx.viewport[0] = vb[2], ctx.viewport[1] = vb[3];
+        } else {
+            ctx.viewport[0] = w, ctx.viewport[1] = h;
+        }
+        ctx.ctm = local * parent.ctm;
+        return derive(n, ctx, false);
+    }
 
     // Path data of a basic shape in its own coordinates; empty when the shape draws nothing.
-    std::string shapeData(pugi::xml_node n, std::string_view kind) const
+    std::string shapeData(const Node& n, std::string_view kind) const
     {
         auto num = [](double v) { return formatNumber(v); };
         std::string d;
         if (kind == "path")
-            return n.attribute("d").value();
+            return n.attr("d");
         if (kind == "rect") {
             double x = length(n, "x", 0), y = length(n, "y", 0);
             double w = length(n, "width", 0), h = length(n, "height", 0);
@@ -557,7 +873,7 @@ class Reader {
                 fail(n, "a rectangle has a negative width or height");
             if (w == 0 || h == 0)
                 return d;
-            bool hasRx = n.attribute("rx"), hasRy = n.attribute("ry");
+            bool hasRx = n.has("rx"), hasRy = n.has("ry");
             double rx = length(n, "rx", 0), ry = length(n, "ry", 0);
             if (rx < 0 || ry < 0)
                 fail(n, "a rectangle has a negative corner radius");
@@ -579,9 +895,9 @@ class Reader {
                 rx = ry = length(n, "r", 0);
             else {
                 rx = length(n, "rx", 0), ry = length(n, "ry", 0);
-                if (!n.attribute("rx"))
+                if (!n.has("rx"))
                     rx = ry;
-                if (!n.attribute("ry"))
+                if (!n.has("ry"))
                     ry = rx;
             }
             if (rx < 0 || ry < 0)
@@ -597,8 +913,8 @@ class Reader {
                    "," + num(length(n, "y2", 0));
         // polyline, polygon
         std::vector<double> pts;
-        if (!splitNumbers(n.attribute("points").value(), pts))
-            fail(n, "unparsable points=\"" + std::string(n.attribute("points").value()) + "\"");
+        if (!splitNumbers(n.attr("points"), pts))
+            fail(n, "unparsable points=\"" + std::string(n.attr("points")) + "\"");
         pts.resize(pts.size() & ~std::size_t(1)); // an odd last number is ignored, as SVG viewers do
         for (std::size_t i = 0; i < pts.size(); i += 2)
             d += (i == 0 ? "M" : " L") + num(pts[i]) + "," + num(pts[i + 1]);
@@ -607,7 +923,7 @@ class Reader {
         return d;
     }
 
-    std::vector<Subpath> subpaths(pugi::xml_node n, const std::string& data, const Geom::Affine& m) const
+    std::vector<Subpath> subpaths(const Node& n, const std::string& data, const Geom::Affine& m) const
     {
         Geom::PathVector pv;
         try {
@@ -706,22 +1022,47 @@ class Reader {
         return out;
     }
 
-    void commonAttributes(pugi::xml_node n, Art& a, bool hidden) const
+    void commonAttributes(const Node& n, Art& a, bool hidden) const
     {
-        a.name = n.attribute("id").value();
-        if (isTrue(n.attribute("data-selected").value()))
+        a.name = n.attr("id");
+        if (isTrue(n.attr("data-selected")))
             a.attrs |= kCCArtSelected;
-        if (isTrue(n.attribute("data-wholly").value()))
+        if (isTrue(n.attr("data-wholly")))
             a.attrs |= kCCArtFullySelected;
-        if (isTrue(n.attribute("sodipodi:insensitive").value()))
+        if (isTrue(n.attr("sodipodi:insensitive")))
             a.attrs |= kCCArtLocked;
         if (hidden)
             a.attrs |= kCCArtHidden;
-        if (pugi::xml_attribute x = n.attribute("data-extra")) {
-            Json extra = Json::parse(x.value(), nullptr, false);
+        if (n.has("data-extra")) {
+            Json extra = parseBoundedJson(n.attr("data-extra"));
             if (extra.is_object() && !extra.empty()) // anything else is not ours to keep
                 a.extra = extra.dump(-1, ' ', false, Json::error_handler_t::replace);
         }
+    }
+
+    // JSON kept in an attribute; nesting deeper than a few levels is not ours and is dropped unread.
+    static Json parseBoundedJson(std::string_view text)
+    {
+        constexpr int kMaxJsonDepth = 64;
+        int depth = 0;
+        bool inString = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            char c = text[i];
+            if (inString) {
+                if (c == '\\')
+                    ++i;
+                else if (c == '"')
+                    inString = false;
+            } else if (c == '"') {
+                inString = true;
+            } else if (c == '[' || c == '{') {
+                if (++depth > kMaxJsonDepth)
+                    return Json(nullptr);
+            } else if (c == ']' || c == '}') {
+                --depth;
+            }
+        }
+        return Json::parse(text, nullptr, false);
     }
 
     void fillPath(Art& a, Subpath&& sp, const Context& ctx) const
@@ -736,19 +1077,132 @@ class Reader {
         a.style.evenOdd = paint.evenOdd;
     }
 
-    // A path or compound path from path data; 0 when the data draws nothing.
-    ObjectId shape(pugi::xml_node n, std::vector<Subpath> sps, const Context& ctx, ObjectId parent, bool hidden)
+    void element(std::uint32_t e, const Context& parentCtx, ObjectId parent, int depth)
     {
-        bool compound = std::string_view(n.attribute("data-type").value()) == "compound";
+        const auto& els = xml_.elements();
+        std::string_view fullName = xml_.name(e);
+        if (!svgName(fullName))
+            return; // another namespace's content: kept in the file, not drawn here
+        std::string_view kind = localName(fullName);
+        bool isShape = kShapes.count(kind) > 0;
+        std::int16_t opaque = isShape ? std::int16_t(kCCUnknownArt) : opaqueType(kind);
+        if (!isShape && !kGroups.count(kind) && opaque == kCCUnknownArt)
+            return; // definitions and metadata draw nothing by themselves
+        Node n = node(e);
+        if (depth > kMaxNesting)
+            fail(n, "groups nested more than " + std::to_string(kMaxNesting) + " deep");
+        viewport_[0] = parentCtx.viewport[0], viewport_[1] = parentCtx.viewport[1];
+        Context ctx = kind == "svg" ? nestedViewport(n, parentCtx) : derive(n, parentCtx);
+        bool hidden = isHiddenByStyle(n);
+
+        if (opaque != kCCUnknownArt) {
+            ObjectId id = doc_->create(opaque, kCCPlaceInsideOnTop, parent);
+            commonAttributes(n, *doc_->edit(id), hidden);
+            remember(id, n, Source::Kind::Opaque);
+            return;
+        }
+        if (isShape) {
+            if (!invertible(ctx.ctm)) {
+                // Drawn flat by its transform: nothing a tool could edit and write back.
+                ObjectId id = doc_->create(kCCMysteryPathArt, kCCPlaceInsideOnTop, parent);
+                commonAttributes(n, *doc_->edit(id), hidden);
+                remember(id, n, Source::Kind::Opaque);
+                return;
+            }
+            std::string data = shapeData(n, kind);
+            if (kind == "path" && trim(data).empty()) {
+                // An empty path is an object of its own (a path whose anchors were all removed).
+                ObjectId id = doc_->create(kCCPathArt, kCCPlaceInsideOnTop, parent);
+                fillPath(*doc_->edit(id), Subpath{}, ctx);
+                commonAttributes(n, *doc_->edit(id), hidden);
+                doc_->edit(id)->guide = isTrue(n.attr("data-guide"));
+                remember(id, n, Source::Kind::Path);
+                return;
+            }
+            shape(n, subpaths(n, data, ctx.ctm), ctx, parent, hidden, kind == "path" ? Source::Kind::Path : Source::Kind::Shape);
+            return;
+        }
+        std::string_view type = n.attr("data-type");
+        if (type == "plugin") {
+            ObjectId id = doc_->create(kCCPluginArt, kCCPlaceInsideOnTop, parent);
+            commonAttributes(n, *doc_->edit(id), hidden);
+            remember(id, n, Source::Kind::Own);
+            return;
+        }
+        std::int16_t artType = type == "textpath" ? kCCTextPathArt : kCCGroupArt;
+        ObjectId id = doc_->create(artType, kCCPlaceInsideOnTop, parent);
+        commonAttributes(n, *doc_->edit(id), hidden);
+        remember(id, n, artType == kCCTextPathArt ? Source::Kind::Own : Source::Kind::Group);
+        for (std::uint32_t c = els[e].firstChild; c != XmlText::kNone; c = els[c].nextSibling)
+            element(c, ctx, id, depth + 1);
+        if (artType == kCCTextPathArt) {
+            std::vector<ObjectId> kids = doc_->children(id);
+            if (kids.size() != 1 || doc_->get(kids[0])->type != kCCPathArt)
+                fail(n, "a textpath holds exactly one path");
+            return;
+        }
+        if (isTrue(n.attr("data-clipped")))
+            doc_->edit(id)->clipped = true;
+        if (std::uint32_t clip = clipSource(n); clip != XmlText::kNone) {
+            // The clipping path is drawn in the group's coordinates and goes on top of its contents.
+            Node clipNode = node(clip);
+            Context clipCtx = derive(clipNode, ctx);
+            std::vector<Subpath> all;
+            Node first;
+            Context firstCtx;
+            std::vector<std::uint32_t> others;
+            for (std::uint32_t c = els[clip].firstChild; c != XmlText::kNone; c = els[c].nextSibling) {
+                std::string_view ck = localName(xml_.name(c));
+                if (!kShapes.count(ck) || !svgName(xml_.name(c)))
+                    continue;
+                Node cn = node(c);
+                Context cc = derive(cn, clipCtx);
+                if (!invertible(cc.ctm))
+                    continue;
+                for (Subpath& sp : subpaths(cn, shapeData(cn, ck), cc.ctm))
+                    all.push_back(std::move(sp));
+                if (!first) {
+                    first = std::move(cn);
+                    firstCtx = cc;
+                } else {
+                    others.push_back(c);
+                }
+            }
+            if (first) {
+                std::size_t before = source_->entries.size();
+                if (ObjectId clipArt = shape(first, std::move(all), firstCtx, id, isHiddenByStyle(first), Source::Kind::Clip)) {
+                    doc_->edit(id)->clipped = true;
+                    source_->ownCtm.emplace(clipArt, firstCtx.ctm);
+                    if (!others.empty())
+                        source_->clipOthers.emplace(clipArt, std::move(others));
+                } else {
+                    source_->entries.resize(before);
+                }
+            }
+        }
+    }
+
+    static bool invertible(const Geom::Affine& m)
+    {
+        // Only a transform that flattens everything onto a line or point: huge ones are caught by the
+        // coordinate checks of what they draw.
+        return m.det() != 0;
+    }
+
+    // A path or compound path from path data; 0 when the data draws nothing.
+    ObjectId shape(const Node& n, std::vector<Subpath> sps, const Context& ctx, ObjectId parent, bool hidden,
+                   Source::Kind kind)
+    {
+        bool compound = std::string_view(n.attr("data-type")) == "compound";
         if (sps.empty())
             return 0;
         if (sps.size() == 1 && !compound) {
             // A path with live effects: d draws the result, data-source-d the path the effects work on.
             std::optional<Subpath> shown;
             std::vector<EffectInstance> effects;
-            if (pugi::xml_attribute fx = n.attribute("data-effects")) {
-                effects = effectList(n, fx.value());
-                std::vector<Subpath> source = subpaths(n, n.attribute("data-source-d").value(), ctx.ctm);
+            if (n.has("data-effects")) {
+                effects = effectList(n, n.attr("data-effects"));
+                std::vector<Subpath> source = subpaths(n, n.attr("data-source-d"), ctx.ctm);
                 if (source.size() != 1)
                     fail(n, "data-source-d must draw one path, as the source of the effects");
                 shown = std::move(sps[0]);
@@ -758,19 +1212,20 @@ class Reader {
             Art& a = *doc_->edit(id);
             fillPath(a, std::move(sps[0]), ctx);
             commonAttributes(n, a, hidden);
-            a.guide = isTrue(n.attribute("data-guide").value());
-            a.selection = selectionList(n.attribute("data-selection").value(), a.segments.size());
+            a.guide = isTrue(n.attr("data-guide"));
+            a.selection = selectionList(n.attr("data-selection"), a.segments.size());
             if (shown) {
                 ObjectId result = doc_->create(kCCPathArt, kCCPlaceInsideOnTop, doc_->resultStore());
                 fillPath(*doc_->edit(result), std::move(*shown), ctx);
                 doc_->setEffects(id, std::move(effects));
                 doc_->setEffectResult(id, result);
             }
+            remember(id, n, kind);
             return id;
         }
         ObjectId id = doc_->create(kCCCompoundPathArt, kCCPlaceInsideOnTop, parent);
         commonAttributes(n, *doc_->edit(id), hidden);
-        Json children = Json::parse(n.attribute("data-children").value(), nullptr, false);
+        Json children = n.has("data-children") ? parseBoundedJson(n.attr("data-children")) : Json();
         bool described = children.is_array() && children.size() == sps.size();
         for (std::size_t i = 0; i < sps.size(); ++i) {
             ObjectId child = doc_->create(kCCPathArt, kCCPlaceInsideOnTop, id);
@@ -779,13 +1234,14 @@ class Reader {
             if (described && children[i].is_object())
                 childAttributes(children[i], a);
         }
+        remember(id, n, kind == Source::Kind::Path || kind == Source::Kind::Shape ? Source::Kind::Compound : kind);
         return id;
     }
 
-    std::vector<EffectInstance> effectList(pugi::xml_node n, const char* text) const
+    std::vector<EffectInstance> effectList(const Node& n, const char* text) const
     {
-        Json list = Json::parse(text, nullptr, false);
-        if (list.is_discarded())
+        Json list = parseBoundedJson(text);
+        if (list.is_discarded() || list.is_null())
             fail(n, "data-effects is not JSON");
         try {
             return io::effectsFromJson(list);
@@ -812,105 +1268,125 @@ class Reader {
             a.extra = j["extra"].dump(-1, ' ', false, Json::error_handler_t::replace);
     }
 
-    void element(pugi::xml_node n, const Context& parentCtx, ObjectId parent)
-    {
-        if (n.type() != pugi::node_element)
-            return;
-        std::string_view kind = localName(n.name());
-        static const std::set<std::string_view> shapes = {"path", "rect",     "circle", "ellipse",
-                                                          "line", "polyline", "polygon"};
-        static const std::set<std::string_view> groups = {"g", "a", "switch", "svg"};
-        bool isShape = shapes.count(kind) > 0;
-        if (!isShape && !groups.count(kind))
-            return; // definitions, text, images and metadata are not drawn as paths
-        Context ctx = derive(n, parentCtx);
-        bool hidden = isHiddenByStyle(n);
-
-        if (isShape) {
-            std::string data = shapeData(n, kind);
-            if (kind == "path" && trim(data).empty()) {
-                // An empty path is an object of its own (a path whose anchors were all removed).
-                ObjectId id = doc_->create(kCCPathArt, kCCPlaceInsideOnTop, parent);
-                fillPath(*doc_->edit(id), Subpath{}, ctx);
-                commonAttributes(n, *doc_->edit(id), hidden);
-                doc_->edit(id)->guide = isTrue(n.attribute("data-guide").value());
-                return;
-            }
-            shape(n, subpaths(n, data, ctx.ctm), ctx, parent, hidden);
-            return;
-        }
-        std::string_view type = n.attribute("data-type").value();
-        if (type == "plugin") {
-            ObjectId id = doc_->create(kCCPluginArt, kCCPlaceInsideOnTop, parent);
-            commonAttributes(n, *doc_->edit(id), hidden);
-            return;
-        }
-        std::int16_t artType = type == "textpath" ? kCCTextPathArt : kCCGroupArt;
-        ObjectId id = doc_->create(artType, kCCPlaceInsideOnTop, parent);
-        commonAttributes(n, *doc_->edit(id), hidden);
-        for (pugi::xml_node c : n.children())
-            element(c, ctx, id);
-        if (artType == kCCTextPathArt) {
-            std::vector<ObjectId> kids = doc_->children(id);
-            if (kids.size() != 1 || doc_->get(kids[0])->type != kCCPathArt)
-                fail(n, "a textpath holds exactly one path");
-            return;
-        }
-        if (isTrue(n.attribute("data-clipped").value()))
-            doc_->edit(id)->clipped = true;
-        if (pugi::xml_node clip = clipSource(n)) {
-            // The clipping path is drawn in the group's coordinates and goes on top of its contents.
-            Context clipCtx = derive(clip, ctx);
-            std::vector<Subpath> all;
-            pugi::xml_node first;
-            for (pugi::xml_node c : clip.children()) {
-                std::string_view ck = localName(c.name());
-                if (c.type() != pugi::node_element || !shapes.count(ck))
-                    continue;
-                Context cc = derive(c, clipCtx);
-                for (Subpath& sp : subpaths(c, shapeData(c, ck), cc.ctm))
-                    all.push_back(std::move(sp));
-                if (!first)
-                    first = c;
-            }
-            if (first && shape(first, std::move(all), derive(first, clipCtx), id, isHiddenByStyle(first)))
-                doc_->edit(id)->clipped = true;
-        }
-    }
-
     // The clipPath element a group's clip-path attribute names, if any.
-    pugi::xml_node clipSource(pugi::xml_node n) const
+    std::uint32_t clipSource(const Node& n) const
     {
         auto v = property(n, "clip-path");
         if (!v)
-            return {};
+            return XmlText::kNone;
         std::string_view s = trim(*v);
         if (s.rfind("url(", 0) != 0 || s.back() != ')')
-            return {};
+            return XmlText::kNone;
         s = trim(s.substr(4, s.size() - 5));
         if (s.size() >= 2 && (s.front() == '"' || s.front() == '\''))
             s = s.substr(1, s.size() - 2);
         if (s.empty() || s.front() != '#')
-            return {};
+            return XmlText::kNone;
         auto it = ids_.find(std::string(s.substr(1)));
-        if (it == ids_.end() || localName(it->second.name()) != "clipPath")
-            return {};
-        return it->second;
+        return it == ids_.end() ? XmlText::kNone : it->second;
     }
 
-    std::string_view text_;
     const std::string& file_;
-    pugi::xml_document xml_;
-    std::unordered_map<std::string, pugi::xml_node> ids_;
+    std::shared_ptr<Source> source_;
+    const XmlText& xml_;
+    std::unordered_map<std::string, std::uint32_t> ids_;
+    std::unordered_map<std::uint32_t, Context> contexts_; // for contentCtm
     std::unique_ptr<Document> doc_;
     double viewport_[2] = {0, 0}; // user units
 };
 
-// ---------------------------------------------------------------- writing
+// Document coordinates to the text of an element's own coordinates: the shortest numbers that its reader
+// maps back onto exactly the same document point, so unchanged anchors keep the numbers they were read
+// from and new ones carry no noise beyond what their value needs.
+struct Coords {
+    Geom::Affine toDoc = Geom::identity();
+    Geom::Affine toLocal = Geom::identity();
+    double scale = 1; // how much longer a length is in document units than in the element's
 
+    explicit Coords(const Geom::Affine& elementToDoc)
+        : toDoc(elementToDoc), toLocal(elementToDoc.inverse()), scale(std::sqrt(std::fabs(elementToDoc.det())))
+    {
+    }
+
+    static double rounded(double v, int digits)
+    {
+        char buf[40];
+        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
+        double back = v;
+        std::from_chars(buf, r.ptr, back);
+        return back;
+    }
+
+    std::string point(const CCRealPoint& p) const
+    {
+        Geom::Point v = Geom::Point(p.x, p.y) * toLocal;
+        for (int digits = 1; digits <= 17; ++digits) {
+            double x = rounded(v[Geom::X], digits), y = rounded(v[Geom::Y], digits);
+            Geom::Point back = Geom::Point(x, y) * toDoc;
+            if (back[Geom::X] == p.x && back[Geom::Y] == p.y)
+                return formatNumber(x) + " " + formatNumber(y);
+        }
+        return formatNumber(v[Geom::X]) + " " + formatNumber(v[Geom::Y]);
+    }
+};
+
+std::string pathData(const Art& a, const Coords& coords)
+{
+    const auto& s = a.segments;
+    if (s.empty())
+        return "";
+    std::string d = "M " + coords.point(s[0].anchor);
+    auto curve = [&](const CCPathSegment& from, const CCPathSegment& to) {
+        if (samePoint(from.out, from.anchor) && samePoint(to.in, to.anchor))
+            d += " L " + coords.point(to.anchor);
+        else
+            d += " C " + coords.point(from.out) + " " + coords.point(to.in) + " " + coords.point(to.anchor);
+    };
+    for (std::size_t i = 1; i < s.size(); ++i)
+        curve(s[i - 1], s[i]);
+    if (a.closed) {
+        const CCPathSegment& last = s.back();
+        // The closing curve is written unless it is straight (Z draws that); a single anchor may close
+        // on itself through its two handles.
+        if (!(samePoint(last.out, last.anchor) && samePoint(s[0].in, s[0].anchor)))
+            curve(last, s[0]);
+        d += " Z";
+    }
+    return d;
+}
+
+// The subpaths of a compound path bottom first, as one path data text.
+std::string compoundData(const Document& doc, const Art& a, const Coords& coords, const PathStyle** style = nullptr)
+{
+    std::string d;
+    std::vector<ObjectId> ids = doc.children(a.id);
+    for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+        const Art& c = *doc.get(*it);
+        if (c.type != kCCPathArt || c.segments.empty())
+            continue; // only paths draw in a compound path
+        if (style && !*style)
+            *style = &c.style;
+        d += (d.empty() ? "" : " ") + pathData(c, coords);
+    }
+    return d;
+}
+
+std::string selectionText(const Art& a)
+{
+    bool any = std::any_of(a.selection.begin(), a.selection.end(), [](std::int16_t v) { return v != 0; });
+    if (!any)
+        return "";
+    std::string t;
+    for (std::size_t i = 0; i < a.selection.size(); ++i)
+        t += (i ? " " : "") + std::to_string(a.selection[i]);
+    return t;
+}
+
+// Writes objects as new SVG elements: a whole document that has no file of its own, or objects added to one.
 class Writer {
   public:
-    Writer(const Document& doc) : doc_(doc)
+    Writer(const Document& doc, const Geom::Affine& elementToDoc)
+        : doc_(doc), coords_(elementToDoc)
     {
         doc.walk([&](const Art& a) {
             if (!a.name.empty())
@@ -929,8 +1405,12 @@ class Writer {
         svg.append_attribute("xmlns") = kSvgNs;
         svg.append_attribute("xmlns:inkscape") = kInkscapeNs;
         svg.append_attribute("xmlns:sodipodi") = kSodipodiNs;
-        svg.append_attribute("width") = (formatNumber(doc_.width) + "pt").c_str();
-        svg.append_attribute("height") = (formatNumber(doc_.height) + "pt").c_str();
+        // A document unit is a point unless the document says otherwise.
+        bool points = io::unitIsPoint(doc_.pxPerUnit);
+        double sizeScale = points ? 1 : doc_.pxPerUnit;
+        const char* sizeUnit = points ? "pt" : "";
+        svg.append_attribute("width") = (formatNumber(doc_.width * sizeScale) + sizeUnit).c_str();
+        svg.append_attribute("height") = (formatNumber(doc_.height * sizeScale) + sizeUnit).c_str();
         svg.append_attribute("viewBox") = ("0 0 " + formatNumber(doc_.width) + " " + formatNumber(doc_.height)).c_str();
         svg.append_attribute("data-units") = doc_.units.c_str();
         const auto& layers = doc_.layers();
@@ -947,6 +1427,17 @@ class Writer {
         }
         std::ostringstream out;
         x.save(out, "  ", pugi::format_indent, pugi::encoding_utf8);
+        return out.str();
+    }
+
+    // One object as the text of a new element.
+    std::string fragment(const Art& a)
+    {
+        pugi::xml_document x;
+        art(x, a);
+        std::ostringstream out;
+        for (pugi::xml_node n : x.children())
+            n.print(out, "", pugi::format_raw, pugi::encoding_utf8);
         return out.str();
     }
 
@@ -970,43 +1461,7 @@ class Writer {
     }
 
     std::string num(double v) const { return formatNumber(v); }
-    std::string pointText(const CCRealPoint& p) const { return num(p.x) + " " + num(doc_.height - p.y); }
-
-    std::string pathData(const Art& a) const
-    {
-        const auto& s = a.segments;
-        if (s.empty())
-            return "";
-        std::string d = "M " + pointText(s[0].anchor);
-        auto curve = [&](const CCPathSegment& from, const CCPathSegment& to) {
-            if (samePoint(from.out, from.anchor) && samePoint(to.in, to.anchor))
-                d += " L " + pointText(to.anchor);
-            else
-                d += " C " + pointText(from.out) + " " + pointText(to.in) + " " + pointText(to.anchor);
-        };
-        for (std::size_t i = 1; i < s.size(); ++i)
-            curve(s[i - 1], s[i]);
-        if (a.closed) {
-            const CCPathSegment& last = s.back();
-            // The closing curve is written unless it is straight (Z draws that); a single anchor may close
-            // on itself through its two handles.
-            if (!(samePoint(last.out, last.anchor) && samePoint(s[0].in, s[0].anchor)))
-                curve(last, s[0]);
-            d += " Z";
-        }
-        return d;
-    }
-
-    static std::string selectionText(const Art& a)
-    {
-        bool any = std::any_of(a.selection.begin(), a.selection.end(), [](std::int16_t v) { return v != 0; });
-        if (!any)
-            return "";
-        std::string t;
-        for (std::size_t i = 0; i < a.selection.size(); ++i)
-            t += (i ? " " : "") + std::to_string(a.selection[i]);
-        return t;
-    }
+    std::string pathData(const Art& a) const { return SvgFormat::pathData(a, coords_); }
 
     static void common(pugi::xml_node n, const Art& a)
     {
@@ -1029,7 +1484,7 @@ class Writer {
         n.append_attribute("fill") = s.fill ? io::hexColor(*s.fill).c_str() : "none";
         n.append_attribute("stroke") = s.stroke ? io::hexColor(*s.stroke).c_str() : "none";
         // Written even without a stroke: the width is kept for when a stroke is given again.
-        n.append_attribute("stroke-width") = num(s.strokeWidth).c_str();
+        n.append_attribute("stroke-width") = num(s.strokeWidth / coords_.scale).c_str();
         if (s.evenOdd)
             n.append_attribute("fill-rule") = "evenodd";
     }
@@ -1080,16 +1535,14 @@ class Writer {
             pugi::xml_node n = parent.append_child("path");
             common(n, a);
             n.append_attribute("data-type") = "compound";
-            std::string d;
             Json described = Json::array();
             const PathStyle* style = nullptr;
+            std::string d = compoundData(doc_, a, coords_, &style);
             std::vector<ObjectId> ids = doc_.children(a.id);
             for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
                 const Art& c = *doc_.get(*it);
                 if (c.type != kCCPathArt || c.segments.empty())
-                    continue; // only paths draw in a compound path
-                style = style ? style : &c.style;
-                d += (d.empty() ? "" : " ") + pathData(c);
+                    continue;
                 Json j = Json::object();
                 if (!c.name.empty())
                     j["id"] = c.name;
@@ -1147,7 +1600,419 @@ class Writer {
     }
 
     const Document& doc_;
+    Coords coords_;
     std::set<std::string> used_;
+};
+
+
+// Writes a document read from an SVG file back as that file's text, changing only the elements whose
+// objects changed: new path data for edited geometry, attributes for edited style and state, removed
+// elements for deleted objects and new elements for new objects, each at its place in paint order.
+class Splicer {
+  public:
+    Splicer(const Document& doc, const Source& source, const std::string& file)
+        : doc_(doc), src_(source), xml_(source.xml), file_(file), ctm_(source.xml, file)
+    {
+    }
+
+    std::string write()
+    {
+        for (const Source::Entry& entry : src_.entries) {
+            const Art* a = doc_.get(entry.id);
+            if (!a || doc_.inResultStore(entry.id) || !reachable(*a)) {
+                remove(entry.element);
+                if (auto it = src_.clipOthers.find(entry.id); it != src_.clipOthers.end())
+                    for (std::uint32_t e : it->second)
+                        remove(e);
+                continue;
+            }
+            io::SvgSource::Fingerprint now = io::fingerprint(doc_, *a);
+            if (now == entry.print)
+                continue;
+            switch (entry.kind) {
+            case Source::Kind::Opaque:
+            case Source::Kind::Group:
+                if (now.state != entry.print.state)
+                    state(entry.element, *a);
+                break;
+            case Source::Kind::Own:
+                replaceWhole(entry, *a);
+                break;
+            default:
+                geometry(entry, *a, now);
+                break;
+            }
+        }
+        for (const Layer& layer : doc_.layers())
+            newObjects(layer.group);
+        return apply();
+    }
+
+  private:
+    struct Edit {
+        std::uint32_t begin, end;
+        std::string text;
+        std::uint32_t seq;
+    };
+    struct TagEdit {
+        std::optional<std::string> rename;
+        std::vector<std::pair<std::string, std::optional<std::string>>> set; // nullopt removes
+        bool open = false;                                                   // "<g/>" becomes "<g>"
+        std::string inside;                                                  // content after an opened tag
+    };
+
+    bool reachable(const Art& a) const
+    {
+        // Objects whose layer is gone are not part of the document any more.
+        return a.layer != 0 && doc_.layer(a.layer) != nullptr;
+    }
+
+    void edit(std::uint32_t begin, std::uint32_t end, std::string text)
+    {
+        edits_.push_back({begin, end, std::move(text), static_cast<std::uint32_t>(edits_.size())});
+    }
+
+    void setAttr(std::uint32_t e, const std::string& name, std::optional<std::string> value)
+    {
+        TagEdit& t = tags_[e];
+        for (auto& kv : t.set)
+            if (kv.first == name) {
+                kv.second = std::move(value);
+                return;
+            }
+        t.set.emplace_back(name, std::move(value));
+        if (name.rfind("sodipodi:", 0) == 0 && t.set.back().second)
+            needSodipodi_ = true;
+    }
+
+    // The blanks before an element on its own line, taken out with it.
+    std::uint32_t lineStart(std::uint32_t at) const
+    {
+        const std::string& t = xml_.text();
+        std::uint32_t b = at;
+        while (b > 0 && (t[b - 1] == ' ' || t[b - 1] == '\t'))
+            --b;
+        if (b > 0 && t[b - 1] == '\n') {
+            --b;
+            if (b > 0 && t[b - 1] == '\r')
+                --b;
+            return b;
+        }
+        return at;
+    }
+
+    std::string indentBefore(std::uint32_t at) const
+    {
+        std::uint32_t b = lineStart(at);
+        return xml_.text().substr(b, at - b);
+    }
+
+    void remove(std::uint32_t e)
+    {
+        if (e == XmlText::kNone || e == xml_.root())
+            return;
+        const XmlText::Element& el = xml_.elements()[e];
+        edit(lineStart(el.start), el.end, "");
+    }
+
+    Geom::Affine elementCtm(const Source::Entry& entry)
+    {
+        if (auto it = src_.ownCtm.find(entry.id); it != src_.ownCtm.end())
+            return it->second;
+        return ctm_.contentCtm(entry.element);
+    }
+
+    // A property set where the file sets it: inside the style attribute when that declares it, else as
+    // an attribute.
+    void property(std::uint32_t e, const std::vector<XmlText::Attribute>& attrs, const std::string& name,
+                  const std::string& value)
+    {
+        for (const auto& a : attrs)
+            if (a.name == "style") {
+                std::string style = xml_.decode(a.raw);
+                if (auto edited = editDeclaration(style, name, value)) {
+                    setAttr(e, "style", *edited);
+                    styleEdited_[e] = *edited;
+                    return;
+                }
+            }
+        setAttr(e, name, value);
+    }
+
+    // The style text with one declaration's value replaced (or removed, for an empty value); nullopt when
+    // the style does not declare it.
+    static std::optional<std::string> editDeclaration(const std::string& style, const std::string& name,
+                                                      const std::string& value)
+    {
+        std::string out;
+        bool found = false;
+        std::size_t i = 0;
+        while (i <= style.size()) {
+            std::size_t semi = style.find(';', i);
+            if (semi == std::string::npos)
+                semi = style.size();
+            std::string decl = style.substr(i, semi - i);
+            auto colon = decl.find(':');
+            bool match = colon != std::string::npos && lower(trim(std::string_view(decl).substr(0, colon))) == name;
+            if (match) {
+                found = true;
+                if (!value.empty())
+                    out += (out.empty() ? "" : ";") + name + ":" + value;
+            } else if (!trim(decl).empty()) {
+                out += (out.empty() ? "" : ";") + decl;
+            }
+            i = semi + 1;
+        }
+        if (!found)
+            return std::nullopt;
+        return out;
+    }
+
+    void geometry(const Source::Entry& entry, const Art& a, const io::SvgSource::Fingerprint& now)
+    {
+        std::uint32_t e = entry.element;
+        Coords coords(elementCtm(entry));
+        std::vector<XmlText::Attribute> attrs = xml_.attributes(e);
+        if (now.geometry != entry.print.geometry) {
+            std::string d = a.type == kCCCompoundPathArt ? compoundData(doc_, a, coords) : pathData(a, coords);
+            std::string_view name = xml_.name(e);
+            if (localName(name) != "path") {
+                // A changed shape becomes a path with the shape's other attributes.
+                static const std::set<std::string_view> shapeAttrs = {"x",  "y",  "width", "height", "rx", "ry", "cx",
+                                                                       "cy", "r",  "x1",    "y1",     "x2", "y2", "points"};
+                for (const auto& at : attrs)
+                    if (shapeAttrs.count(at.name))
+                        setAttr(e, std::string(at.name), std::nullopt);
+                auto colon = name.find(':');
+                tags_[e].rename = (colon == std::string_view::npos ? std::string() : std::string(name.substr(0, colon + 1))) + "path";
+            }
+            setAttr(e, "d", d);
+            if (auto it = src_.clipOthers.find(entry.id); it != src_.clipOthers.end())
+                for (std::uint32_t other : it->second)
+                    remove(other);
+        }
+        if (now.style != entry.print.style) {
+            const Art* styled = &a;
+            if (a.type == kCCCompoundPathArt) {
+                styled = nullptr;
+                for (ObjectId c = a.lastChild; c != 0 && !styled; c = doc_.get(c)->prev)
+                    if (doc_.get(c)->type == kCCPathArt)
+                        styled = doc_.get(c);
+            }
+            if (styled) {
+                const PathStyle& s = styled->style;
+                property(e, attrs, "fill", s.fill ? io::hexColor(*s.fill) : "none");
+                property(e, attrs, "stroke", s.stroke ? io::hexColor(*s.stroke) : "none");
+                property(e, attrs, "stroke-width", formatNumber(s.strokeWidth / coords.scale));
+                property(e, attrs, "fill-rule", s.evenOdd ? "evenodd" : "nonzero");
+            }
+        }
+        if (now.state != entry.print.state)
+            state(e, a);
+    }
+
+    // Selection, locks, visibility, guides and names, as the program's own attributes say them.
+    void state(std::uint32_t e, const Art& a)
+    {
+        auto flag = [&](const char* name, bool on) { setAttr(e, name, on ? std::optional<std::string>("true") : std::nullopt); };
+        if (!a.name.empty())
+            setAttr(e, "id", a.name);
+        flag("data-selected", a.attrs & kCCArtSelected);
+        flag("data-wholly", a.attrs & kCCArtFullySelected);
+        flag("sodipodi:insensitive", a.attrs & kCCArtLocked);
+        if (a.type == kCCPathArt) {
+            flag("data-guide", a.guide);
+            std::string sel = selectionText(a);
+            setAttr(e, "data-selection", sel.empty() ? std::nullopt : std::optional<std::string>(sel));
+        }
+        Node n = ctm_.node(e);
+        if (auto it = styleEdited_.find(e); it != styleEdited_.end())
+            for (auto& kv : n.attrs)
+                if (kv.first == "style")
+                    kv.second = it->second;
+        bool hiddenNow = (a.attrs & kCCArtHidden) != 0;
+        if (hiddenNow != Reader::isHiddenByStyle(n)) {
+            std::string style = n.attr("style");
+            if (hiddenNow) {
+                setAttr(e, "style", style.empty() ? "display:none" : style + ";display:none");
+            } else {
+                for (const char* p : {"display", "visibility"})
+                    if (auto d = editDeclaration(style, p, ""))
+                        style = *d;
+                setAttr(e, "style", style.empty() ? std::nullopt : std::optional<std::string>(style));
+                setAttr(e, "display", std::nullopt);
+                setAttr(e, "visibility", std::nullopt);
+            }
+        }
+    }
+
+    void replaceWhole(const Source::Entry& entry, const Art& a)
+    {
+        const XmlText::Element& el = xml_.elements()[entry.element];
+        Geom::Affine parentCtm = el.parent == XmlText::kNone ? Geom::identity() : ctm_.contentCtm(el.parent);
+        std::string text = Writer(doc_, parentCtm).fragment(a);
+        noteNamespaces(text);
+        edit(el.start, el.end, std::move(text));
+    }
+
+    void noteNamespaces(const std::string& text)
+    {
+        needSodipodi_ = needSodipodi_ || text.find("sodipodi:") != std::string::npos;
+        needInkscape_ = needInkscape_ || text.find("inkscape:") != std::string::npos;
+    }
+
+    // The element that holds a container's children in the file: a group's own, a layer's <g>, or the
+    // root for layers gathered from top-level content; kNone when the container has none.
+    std::uint32_t containerElement(ObjectId id) const
+    {
+        if (auto it = src_.layerElements.find(id); it != src_.layerElements.end())
+            return it->second;
+        if (const Source::Entry* entry = src_.find(id))
+            return entry->kind == Source::Kind::Group ? entry->element : XmlText::kNone;
+        for (const Layer& l : doc_.layers())
+            if (l.group == id)
+                return xml_.root();
+        return XmlText::kNone;
+    }
+
+    // Objects with no element yet, placed among their siblings' elements in paint order.
+    void newObjects(ObjectId layerGroup)
+    {
+        std::vector<ObjectId> stack{layerGroup};
+        while (!stack.empty()) {
+            ObjectId container = stack.back();
+            stack.pop_back();
+            std::uint32_t parentEl = containerElement(container);
+            if (parentEl == XmlText::kNone)
+                continue;
+            std::vector<ObjectId> kids = doc_.children(container); // top first
+            for (std::size_t i = kids.size(); i-- > 0;) {          // bottom first: equal places keep this order
+                ObjectId id = kids[i];
+                if (const Source::Entry* entry = src_.find(id)) {
+                    if (entry->kind == Source::Kind::Group)
+                        stack.push_back(id);
+                    continue;
+                }
+                insert(kids, i, parentEl);
+            }
+        }
+    }
+
+    void insert(const std::vector<ObjectId>& kids, std::size_t i, std::uint32_t parentEl)
+    {
+        const Art& a = *doc_.get(kids[i]);
+        std::string text = Writer(doc_, ctm_.contentCtm(parentEl)).fragment(a);
+        noteNamespaces(text);
+        const auto& els = xml_.elements();
+        auto placed = [&](std::size_t k) -> std::uint32_t {
+            const Source::Entry* entry = src_.find(kids[k]);
+            return entry && entry->kind != Source::Kind::Clip ? entry->element : XmlText::kNone;
+        };
+        // After the nearest element below it, else before the nearest above it, else last in its parent.
+        for (std::size_t k = i + 1; k < kids.size(); ++k)
+            if (std::uint32_t below = placed(k); below != XmlText::kNone && els[below].parent == parentEl) {
+                edit(els[below].end, els[below].end, indentBefore(els[below].start) + text);
+                return;
+            }
+        for (std::size_t k = i; k-- > 0;)
+            if (std::uint32_t above = placed(k); above != XmlText::kNone && els[above].parent == parentEl) {
+                edit(els[above].start, els[above].start, text + indentBefore(els[above].start));
+                return;
+            }
+        const XmlText::Element& p = els[parentEl];
+        if (p.selfClosing) {
+            tags_[parentEl].open = true;
+            tags_[parentEl].inside += text;
+        } else {
+            edit(p.closeStart, p.closeStart, text);
+        }
+    }
+
+    std::string startTag(std::uint32_t e, const TagEdit& t) const
+    {
+        const std::string& text = xml_.text();
+        const XmlText::Element& el = xml_.elements()[e];
+        std::vector<XmlText::Attribute> attrs = xml_.attributes(e);
+        std::string out = "<" + (t.rename ? *t.rename : std::string(xml_.name(e)));
+        std::vector<bool> used(t.set.size(), false);
+        std::uint32_t tail = el.start + 1 + el.nameLength;
+        for (const auto& a : attrs) {
+            tail = a.end;
+            bool replaced = false;
+            for (std::size_t k = 0; k < t.set.size(); ++k)
+                if (t.set[k].first == a.name) {
+                    used[k] = true;
+                    replaced = true;
+                    if (t.set[k].second)
+                        out += text.substr(a.begin, a.valueBegin - 1 - a.begin) + "\"" +
+                               io::escapeAttribute(*t.set[k].second) + "\"";
+                }
+            if (!replaced)
+                out += text.substr(a.begin, a.end - a.begin);
+        }
+        for (std::size_t k = 0; k < t.set.size(); ++k)
+            if (!used[k] && t.set[k].second)
+                out += " " + t.set[k].first + "=\"" + io::escapeAttribute(*t.set[k].second) + "\"";
+        std::string rest = text.substr(tail, el.tagEnd - tail);
+        if (t.open) {
+            // "/>" (with any blanks before it) becomes ">", followed by the new content and an end tag.
+            rest = rest.substr(0, rest.rfind('/')) + ">" + t.inside + "</" + std::string(xml_.name(e)) + ">";
+        }
+        return out + rest;
+    }
+
+    std::string apply()
+    {
+        if (needSodipodi_ || needInkscape_) {
+            std::uint32_t root = xml_.root();
+            bool hasSodipodi = false, hasInkscape = false;
+            for (const auto& a : xml_.attributes(root)) {
+                hasSodipodi = hasSodipodi || a.name == "xmlns:sodipodi";
+                hasInkscape = hasInkscape || a.name == "xmlns:inkscape";
+            }
+            if (needSodipodi_ && !hasSodipodi)
+                setAttr(root, "xmlns:sodipodi", kSodipodiNs);
+            if (needInkscape_ && !hasInkscape)
+                setAttr(root, "xmlns:inkscape", kInkscapeNs);
+        }
+        for (const auto& [e, t] : tags_) {
+            const XmlText::Element& el = xml_.elements()[e];
+            edit(el.start, el.tagEnd, startTag(e, t));
+            if (t.rename && !el.selfClosing)
+                edit(el.closeStart, el.end, "</" + *t.rename + ">");
+        }
+        std::sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+            if (a.begin != b.begin)
+                return a.begin < b.begin;
+            bool ai = a.begin == a.end, bi = b.begin == b.end;
+            if (ai != bi)
+                return ai; // an insertion goes before a replacement at the same place
+            return a.seq < b.seq;
+        });
+        const std::string& text = xml_.text();
+        std::string out;
+        out.reserve(text.size() + text.size() / 8);
+        std::uint32_t cursor = 0;
+        for (const Edit& e : edits_) {
+            if (e.begin < cursor)
+                continue; // inside a part already replaced (a removed group's children)
+            out.append(text, cursor, e.begin - cursor);
+            out += e.text;
+            cursor = e.end;
+        }
+        out.append(text, cursor, std::string::npos);
+        return out;
+    }
+
+    const Document& doc_;
+    const Source& src_;
+    const XmlText& xml_;
+    const std::string& file_;
+    Reader ctm_;
+    std::vector<Edit> edits_;
+    std::map<std::uint32_t, TagEdit> tags_;
+    std::unordered_map<std::uint32_t, std::string> styleEdited_;
+    bool needSodipodi_ = false, needInkscape_ = false;
 };
 
 } // namespace
@@ -1160,7 +2025,10 @@ std::unique_ptr<Document> read(std::string_view text, const std::string& file)
 std::string write(const Document& doc, const std::string& file)
 {
     io::checkWritable(doc, file);
-    return Writer(doc).write();
+    if (doc.svgSource)
+        return Splicer(doc, *doc.svgSource, file).write();
+    return Writer(doc, Geom::Affine(1, 0, 0, -1, 0, doc.height)).write();
 }
 
-} // namespace minihost::SvgFormat
+} // namespace SvgFormat
+} // namespace minihost

@@ -1,11 +1,16 @@
 #include "render/Render.h"
 
+#include "io/FileBytes.h"
+
 #include <cairo.h>
+#include <librsvg/rsvg.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <optional>
 #include <string>
 
 namespace minihost::render {
@@ -348,6 +353,9 @@ Picture fromSurface(cairo_surface_t* s)
 Surface newSurface(int width, int height)
 {
     Surface s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    // Sizes are capped at kMaxSide before any surface is made: a failure here is one of memory.
+    if (cairo_surface_status(s.get()) == CAIRO_STATUS_NO_MEMORY)
+        throw std::bad_alloc();
     if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS)
         throw RenderError("cannot make a picture of " + std::to_string(width) + " x " + std::to_string(height) +
                           " pixels");
@@ -407,6 +415,8 @@ Picture renderDocument(const Document& doc, const RenderOptions& options, const 
     Painter(doc, cr.get(), t, options.showSelection).page();
     if (overlay)
         paintOverlay(cr.get(), *overlay, t);
+    if (cairo_status(cr.get()) == CAIRO_STATUS_NO_MEMORY)
+        throw std::bad_alloc();
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
         throw RenderError(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr.get())));
     return fromSurface(surface.get());
@@ -419,17 +429,156 @@ Picture renderHostView(Host& host, RenderOptions options)
     return renderDocument(host.document(), options, &d);
 }
 
+namespace {
+
+struct GObjectDeleter {
+    void operator()(void* object) const { g_object_unref(object); }
+};
+using SvgHandle = std::unique_ptr<RsvgHandle, GObjectDeleter>;
+
+struct GErrorDeleter {
+    void operator()(GError* e) const { g_error_free(e); }
+};
+using ErrorHolder = std::unique_ptr<GError, GErrorDeleter>;
+
+// One side of the drawing: its length on the host's page (points, with a user unit px counted as a point
+// and absolute units at 72 an inch, as the host reads the file) and in librsvg's CSS pixels (96 an inch).
+struct Side {
+    double page = 0, css = 0;
+};
+
+std::optional<Side> absoluteSide(gboolean given, const RsvgLength& length)
+{
+    if (!given)
+        return std::nullopt;
+    const double v = length.length;
+    switch (length.unit) {
+    case RSVG_UNIT_PX:
+        return Side{v, v};
+    case RSVG_UNIT_PT:
+        return Side{v, v * 96 / 72};
+    case RSVG_UNIT_IN:
+        return Side{v * 72, v * 96};
+    case RSVG_UNIT_CM:
+        return Side{v * 72 / 2.54, v * 96 / 2.54};
+    case RSVG_UNIT_MM:
+        return Side{v * 72 / 25.4, v * 96 / 25.4};
+    case RSVG_UNIT_PC:
+        return Side{v * 12, v * 16};
+    default:
+        return std::nullopt; // percent of a viewer's window, or em and ex
+    }
+}
+
+} // namespace
+
+Picture renderSvg(std::string_view svg, const std::string& name, const RenderOptions& options)
+{
+    if (svg.empty())
+        throw RenderError(name + ": cannot draw the SVG: the file is empty");
+    GError* error = nullptr;
+    // No base file is given: references to other files cannot be resolved, so nothing outside the text is
+    // ever read. The parser keeps its default limits on nesting and on the number of elements.
+    SvgHandle handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
+    ErrorHolder held(error);
+    if (!handle)
+        throw RenderError(name + ": cannot draw the SVG: " + (error ? error->message : "not an SVG document"));
+    rsvg_handle_set_dpi(handle.get(), 96);
+
+    gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+    RsvgLength width{}, height{};
+    RsvgRectangle viewBox{};
+    rsvg_handle_get_intrinsic_dimensions(handle.get(), &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+    std::optional<Side> w = absoluteSide(hasWidth, width), h = absoluteSide(hasHeight, height);
+    if (double cw = 0, ch = 0;
+        hasWidth && hasHeight && (!w || !h) && width.unit != RSVG_UNIT_PERCENT && height.unit != RSVG_UNIT_PERCENT &&
+        rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &cw, &ch)) {
+        // em and ex, as librsvg measures them, count as absolute units on the page
+        w = Side{cw * 0.75, cw};
+        h = Side{ch * 0.75, ch};
+    }
+    // A side in percent (of a viewer's window) or not given at all: the viewBox's proportions settle it, or
+    // without a viewBox the host's default page, as when the host opens the file. A user unit is then a
+    // point on the page.
+    if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
+        if (!w)
+            w = h ? Side{h->page * viewBox.width / viewBox.height, h->css * viewBox.width / viewBox.height}
+                  : Side{viewBox.width, viewBox.width};
+        if (!h)
+            h = Side{w->page * viewBox.height / viewBox.width, w->css * viewBox.height / viewBox.width};
+    } else {
+        const Document page;
+        if (!w)
+            w = Side{page.width, page.width};
+        if (!h)
+            h = Side{page.height, page.height};
+    }
+    const double docWidth = w->page, docHeight = h->page;
+    auto usable = [](const Side& s) { return s.page > 0 && s.css > 0 && std::isfinite(s.page) && std::isfinite(s.css); };
+    if (!usable(*w) || !usable(*h))
+        throw RenderError(name + ": the drawing has no size to draw (width " + std::to_string(docWidth) +
+                          ", height " + std::to_string(docHeight) + ")");
+
+    double scale = options.width > 0 ? options.width / docWidth : options.scale;
+    if (!(scale > 0) || !std::isfinite(scale))
+        throw RenderError("the scale must be a positive number");
+    if (std::ceil(docWidth * scale) > kMaxSide || std::ceil(docHeight * scale) > kMaxSide)
+        throw RenderError(name + ": the picture would be larger than " + std::to_string(kMaxSide) +
+                          " pixels a side");
+    int pw = std::max(1, static_cast<int>(std::ceil(docWidth * scale - 1e-9)));
+    int ph = std::max(1, static_cast<int>(std::ceil(docHeight * scale - 1e-9)));
+    Surface surface = newSurface(pw, ph);
+    Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1); // the white page of every picture
+    cairo_paint(cr.get());
+    // librsvg lays the drawing out at its CSS size; the picture shows it at the page's size.
+    cairo_scale(cr.get(), scale * w->page / w->css, scale * h->page / h->css);
+    RsvgRectangle viewport{0, 0, w->css, h->css};
+    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
+        held.reset(error);
+        throw RenderError(name + ": cannot draw the SVG: " + (error ? error->message : "librsvg failed"));
+    }
+    if (cairo_status(cr.get()) == CAIRO_STATUS_NO_MEMORY)
+        throw std::bad_alloc();
+    return fromSurface(surface.get());
+}
+
+namespace {
+
+constexpr int kSheetMargin = 16, kSheetCaption = 20;
+
+struct SheetSize {
+    int width = 0, height = 0, column = 0;
+};
+
+SheetSize sheetSize(const std::vector<std::pair<Picture, Picture>>& rows)
+{
+    // In 64 bits: a sum of many rows must not wrap before it is compared.
+    std::int64_t column = 0, height = kSheetMargin + kSheetCaption;
+    for (const auto& [before, after] : rows) {
+        column = std::max<std::int64_t>({column, before.width, after.width});
+        height += std::max(before.height, after.height) + kSheetMargin;
+    }
+    std::int64_t width = 3 * kSheetMargin + 2 * column;
+    auto clamp = [](std::int64_t v) { return static_cast<int>(std::min<std::int64_t>(v, kMaxSide + 1)); };
+    return {clamp(width), clamp(height), clamp(column)};
+}
+
+} // namespace
+
+bool sheetFits(const std::vector<std::pair<Picture, Picture>>& rows)
+{
+    SheetSize size = sheetSize(rows);
+    return size.width <= kMaxSide && size.height <= kMaxSide;
+}
+
 Picture beforeAfterSheet(const std::vector<std::pair<Picture, Picture>>& rows)
 {
-    constexpr int kMargin = 16, kCaption = 20;
-    int colWidth = 0, height = kMargin + kCaption;
-    for (const auto& [before, after] : rows) {
-        colWidth = std::max({colWidth, before.width, after.width});
-        height += std::max(before.height, after.height) + kMargin;
-    }
-    int width = 3 * kMargin + 2 * colWidth;
-    if (width > kMaxSide || height > kMaxSide)
+    constexpr int kMargin = kSheetMargin;
+    if (!sheetFits(rows))
         throw RenderError("the sheet would be larger than " + std::to_string(kMaxSide) + " pixels a side");
+    const SheetSize size = sheetSize(rows);
+    const int colWidth = size.column, width = size.width, height = size.height;
     Surface surface = newSurface(width, height);
     Context cr(cairo_create(surface.get()));
     cairo_set_source_rgb(cr.get(), 0.85, 0.85, 0.85);
@@ -441,7 +590,7 @@ Picture beforeAfterSheet(const std::vector<std::pair<Picture, Picture>>& rows)
     cairo_show_text(cr.get(), "before");
     cairo_move_to(cr.get(), 2 * kMargin + colWidth, kMargin + 12);
     cairo_show_text(cr.get(), "after");
-    int y = kMargin + kCaption;
+    int y = kMargin + kSheetCaption;
     for (const auto& [before, after] : rows) {
         place(cr.get(), before, kMargin, y);
         place(cr.get(), after, 2 * kMargin + colWidth, y);
@@ -449,6 +598,24 @@ Picture beforeAfterSheet(const std::vector<std::pair<Picture, Picture>>& rows)
     }
     return fromSurface(surface.get());
 }
+
+namespace {
+
+// cairo hands the PNG over in pieces; they are gathered in memory so that the file is written in one go.
+// No exception may cross cairo and libpng: a failure to grow the buffer is reported as cairo's own.
+cairo_status_t appendPngBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    try {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+    } catch (const std::bad_alloc&) {
+        return CAIRO_STATUS_NO_MEMORY;
+    } catch (...) {
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+}
+
+} // namespace
 
 void writePng(const Picture& picture, const std::filesystem::path& file)
 {
@@ -458,9 +625,17 @@ void writePng(const Picture& picture, const std::filesystem::path& file)
     Context cr(cairo_create(s.get()));
     place(cr.get(), picture, 0, 0);
     cairo_surface_flush(s.get());
-    cairo_status_t st = cairo_surface_write_to_png(s.get(), file.c_str());
+    std::string png;
+    cairo_status_t st = cairo_surface_write_to_png_stream(s.get(), appendPngBytes, &png);
+    if (st == CAIRO_STATUS_NO_MEMORY)
+        throw std::bad_alloc();
     if (st != CAIRO_STATUS_SUCCESS)
         throw RenderError(file.string() + ": cannot write the picture (" + cairo_status_to_string(st) + ")");
+    try {
+        io::writeFileAtomically(file, png, "the picture");
+    } catch (const FileError& e) {
+        throw RenderError(e.what());
+    }
 }
 
 Picture readPng(const std::filesystem::path& file)

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace minihost::render {
@@ -61,8 +63,18 @@ Picture renderDocument(const Document& doc, const RenderOptions& options, const 
 // The host's current document as the editor shows it: selection marks and the annotators' last drawing.
 Picture renderHostView(Host& host, RenderOptions options);
 
+// A picture of SVG text as it is, drawn by librsvg over a white page. It has the size of the page the host
+// reads from the same text (a user unit px is one pixel, absolute units 72 pixels an inch), times
+// options.scale, or scaled to options.width pixels keeping its proportions. A side in percent or not given
+// follows the viewBox; without a viewBox such a side is the host's default page. Nothing outside the text is fetched (other files, the network).
+// options.showSelection is ignored: SVG text has no selection. Throws RenderError naming `name` for text
+// librsvg cannot read or draw, a drawing without size, or a picture larger than kMaxSide.
+Picture renderSvg(std::string_view svg, const std::string& name, const RenderOptions& options);
+
 // Rows of before and after pictures side by side, captioned, on a light gray sheet.
 Picture beforeAfterSheet(const std::vector<std::pair<Picture, Picture>>& rows);
+// Whether beforeAfterSheet can make a sheet of these rows (no side larger than kMaxSide).
+bool sheetFits(const std::vector<std::pair<Picture, Picture>>& rows);
 
 void writePng(const Picture& picture, const std::filesystem::path& file);
 Picture readPng(const std::filesystem::path& file);
