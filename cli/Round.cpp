@@ -1,6 +1,8 @@
 #include "Round.h"
 
 #include "Commands.h"
+#include "MemoryFailures.h"
+#include "MemoryReserve.h"
 #include "OpenEnds.h"
 #include "io/DocumentFile.h"
 #include "io/FileBytes.h"
@@ -292,11 +294,17 @@ int runRound(const RoundOptions& options)
             if (!options.selectedOnly)
                 selectAll(doc);
             const auto before = selectedPaths(doc);
+            const auto failures = minihost::suiteAllocationFailures();
             if (CCErr err = minihost::playAction(host, kActionName, params, false)) {
                 if (err == kCCOutOfMemoryErr)
                     throw std::bad_alloc();
                 throw std::runtime_error(input + ": the plug-in refused the rounding (" + std::to_string(err) + ")");
             }
+            // The played action goes on past a path it could not round for want of memory: such a document
+            // is only partly rounded, and is not written.
+            if (minihost::suiteAllocationFailures() != failures)
+                throw std::bad_alloc();
+            armMemoryReserve(); // the plug-in's working memory is back: hold the reserve again for writing
             paths += before.size();
             corners += replacedAnchors(doc, before);
             // The selection this command made is not the user's: the output keeps none (with --selected-only
@@ -335,6 +343,7 @@ int runRound(const RoundOptions& options)
             if (progress)
                 std::fputs("\r\033[K", stderr);
             reportFailure(input, out, e);
+            armMemoryReserve(); // given back if this file ran out of memory
         }
         host.setDocument(nullptr);
         ++done;

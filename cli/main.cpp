@@ -9,6 +9,7 @@
 //                          as it is by librsvg, except with --show-anchors, which needs the host's model
 // Every failure, running out of memory included, is reported naming the file, and leaves no partial output.
 #include "Host.h"
+#include "MemoryReserve.h"
 #include "Round.h"
 #include "Session.h"
 #include "io/DocumentFile.h"
@@ -157,6 +158,7 @@ int main(int argc, char** argv)
     // A write past the file size limit fails with an error the writers report, rather than ending the
     // process halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+    cli::armMemoryReserve();
 
     if (*infoCmd)
         return info(document);

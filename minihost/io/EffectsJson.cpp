@@ -1,6 +1,7 @@
 #include "io/EffectsJson_p.h"
 
 #include "io/FormatCommon_p.h"
+#include "io/JsonTree_p.h"
 
 #include <cmath>
 #include <limits>
@@ -13,7 +14,8 @@ constexpr const char* kTypeNames[] = {"integer", "boolean", "real", "string"}; /
 
 EffectsJson valueToJson(const EffectValue& v)
 {
-    EffectsJson out = EffectsJson::object();
+    EffectsJson out = objectWithRoom<EffectsJson>(1);
+    DismantleOnUnwind outGuard{out};
     const char* type = kTypeNames[v.index()];
     std::visit([&](const auto& x) { out[type] = x; }, v);
     return out;
@@ -58,11 +60,14 @@ EffectValue valueFromJson(const EffectsJson& v, const std::string& ptr)
 EffectsJson effectsToJson(const std::vector<EffectInstance>& effects)
 {
     EffectsJson list = EffectsJson::array();
+    DismantleOnUnwind listGuard{list};
     for (const EffectInstance& e : effects) {
-        EffectsJson params = EffectsJson::object();
+        EffectsJson params = objectWithRoom<EffectsJson>(e.params.size());
+        DismantleOnExit paramsGuard{params};
         for (const auto& [key, value] : e.params)
             params[key] = valueToJson(value);
-        EffectsJson j = EffectsJson::object();
+        EffectsJson j = objectWithRoom<EffectsJson>(2);
+        DismantleOnExit jGuard{j};
         j["name"] = e.effect;
         j["params"] = std::move(params);
         list.push_back(std::move(j));

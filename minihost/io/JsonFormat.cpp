@@ -2,6 +2,7 @@
 
 #include "io/EffectsJson_p.h"
 #include "io/FormatCommon_p.h"
+#include "io/JsonTree_p.h"
 
 #include <nlohmann/json.hpp>
 
@@ -225,6 +226,7 @@ class Reader {
                     a.attrs |= f.bit;
 
         Json extra = Json::object();
+        io::DismantleOnExit extraGuard{extra};
         for (auto it = obj.begin(); it != obj.end(); ++it)
             if (!isKnownArtKey(type, it.key()))
                 extra[it.key()] = it.value();
@@ -355,9 +357,13 @@ Json colour(const std::optional<Rgb>& c)
     return Json::array({number(c->r), number(c->g), number(c->b)});
 }
 
+// The most keys artJson writes of its own (the kept ones come on top).
+constexpr std::size_t kArtKeys = 16;
+
 Json artJson(const Document& doc, const Art& a)
 {
-    Json o = Json::object();
+    Json o = io::objectWithRoom<Json>(kArtKeys);
+    io::DismantleOnUnwind oGuard{o};
     o["type"] = io::artTypeName(a.type);
     if (!a.name.empty())
         o["id"] = a.name;
@@ -378,6 +384,9 @@ Json artJson(const Document& doc, const Art& a)
     }
     if (!a.extra.empty()) {
         Json extra = Json::parse(a.extra, nullptr, false);
+        io::DismantleOnExit extraGuard{extra};
+        if (extra.is_object())
+            o.get_ref<Json::object_t&>().reserve(kArtKeys + extra.size());
         if (extra.is_object())
             for (auto it = extra.begin(); it != extra.end(); ++it)
                 if (!isKnownArtKey(a.type, it.key()))
@@ -390,9 +399,11 @@ Json artJson(const Document& doc, const Art& a)
     }
     if (a.type == kCCPathArt) {
         Json segs = Json::array();
+        io::DismantleOnExit segsGuard{segs};
         for (std::size_t i = 0; i < a.segments.size(); ++i) {
             const CCPathSegment& s = a.segments[i];
-            Json j = Json::object();
+            Json j = io::objectWithRoom<Json>(5);
+            io::DismantleOnExit jGuard{j};
             j["anchor"] = point(s.anchor);
             j["in"] = point(s.in);
             j["out"] = point(s.out);
@@ -403,6 +414,7 @@ Json artJson(const Document& doc, const Art& a)
         o["segments"] = std::move(segs);
     } else if (isContainerType(a.type)) {
         Json children = Json::array();
+        io::DismantleOnExit childrenGuard{children};
         std::vector<ObjectId> ids = doc.children(a.id);
         for (auto it = ids.rbegin(); it != ids.rend(); ++it) // bottom first
             children.push_back(artJson(doc, *doc.get(*it)));
@@ -484,6 +496,7 @@ std::unique_ptr<Document> read(std::string_view text, const std::string& file)
 {
     checkNesting(text, file);
     Json root;
+    io::DismantleOnExit rootGuard{root};
     try {
         root = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
@@ -516,20 +529,24 @@ std::unique_ptr<Document> read(std::string_view text, const std::string& file)
 std::string write(const Document& doc, const std::string& file)
 {
     io::checkWritable(doc, file);
-    Json root = Json::object();
+    Json root = io::objectWithRoom<Json>(6);
+    io::DismantleOnExit rootGuard{root};
     root["format"] = kFormatName;
     root["version"] = kVersion;
     root["units"] = doc.units;
     root["width"] = number(doc.width);
     root["height"] = number(doc.height);
     Json layers = Json::array();
+    io::DismantleOnExit layersGuard{layers};
     const auto& ls = doc.layers();
     for (auto it = ls.rbegin(); it != ls.rend(); ++it) { // bottom first
-        Json l = Json::object();
+        Json l = io::objectWithRoom<Json>(4);
+        io::DismantleOnExit layerGuard{l};
         l["name"] = it->name;
         l["editable"] = it->editable;
         l["visible"] = it->visible;
         Json art = Json::array();
+        io::DismantleOnExit artGuard{art};
         std::vector<ObjectId> ids = doc.children(it->group);
         for (auto c = ids.rbegin(); c != ids.rend(); ++c)
             art.push_back(artJson(doc, *doc.get(*c)));

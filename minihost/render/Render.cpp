@@ -1,11 +1,21 @@
 #include "render/Render.h"
 
 #include "io/FileBytes.h"
+#include "io/FormatCommon_p.h"
 
 #include <cairo.h>
+#include <fcntl.h>
 #include <librsvg/rsvg.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <iostream>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -431,6 +441,9 @@ Picture renderHostView(Host& host, RenderOptions options)
 
 namespace {
 
+// How long librsvg may take over one picture.
+constexpr std::chrono::seconds kSvgTimeLimit{120};
+
 struct GObjectDeleter {
     void operator()(void* object) const { g_object_unref(object); }
 };
@@ -441,38 +454,42 @@ struct GErrorDeleter {
 };
 using ErrorHolder = std::unique_ptr<GError, GErrorDeleter>;
 
-// One side of the drawing: its length on the host's page (points, with a user unit px counted as a point
-// and absolute units at 72 an inch, as the host reads the file) and in librsvg's CSS pixels (96 an inch).
-struct Side {
-    double page = 0, css = 0;
-};
+// librsvg's message, without the line break some of its messages end with.
+std::string messageOf(const GError* error, const char* otherwise)
+{
+    std::string m = error && error->message ? error->message : otherwise;
+    while (!m.empty() && std::isspace(static_cast<unsigned char>(m.back())))
+        m.pop_back();
+    return m;
+}
 
-std::optional<Side> absoluteSide(gboolean given, const RsvgLength& length)
+// A side of the drawing in CSS pixels (96 an inch); nothing for a side in percent of a viewer's window,
+// or in em or ex.
+std::optional<double> cssPixels(gboolean given, const RsvgLength& length)
 {
     if (!given)
         return std::nullopt;
     const double v = length.length;
     switch (length.unit) {
     case RSVG_UNIT_PX:
-        return Side{v, v};
+        return v;
     case RSVG_UNIT_PT:
-        return Side{v, v * 96 / 72};
+        return v * 96 / 72;
     case RSVG_UNIT_IN:
-        return Side{v * 72, v * 96};
+        return v * 96;
     case RSVG_UNIT_CM:
-        return Side{v * 72 / 2.54, v * 96 / 2.54};
+        return v * 96 / 2.54;
     case RSVG_UNIT_MM:
-        return Side{v * 72 / 25.4, v * 96 / 25.4};
+        return v * 96 / 25.4;
     case RSVG_UNIT_PC:
-        return Side{v * 12, v * 16};
+        return v * 16;
     default:
-        return std::nullopt; // percent of a viewer's window, or em and ex
+        return std::nullopt;
     }
 }
 
-} // namespace
-
-Picture renderSvg(std::string_view svg, const std::string& name, const RenderOptions& options)
+// Draws the text in this process; renderSvg runs it in a child process.
+Picture drawSvg(std::string_view svg, const std::string& name, const RenderOptions& options)
 {
     if (svg.empty())
         throw RenderError(name + ": cannot draw the SVG: the file is empty");
@@ -482,42 +499,38 @@ Picture renderSvg(std::string_view svg, const std::string& name, const RenderOpt
     SvgHandle handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
     ErrorHolder held(error);
     if (!handle)
-        throw RenderError(name + ": cannot draw the SVG: " + (error ? error->message : "not an SVG document"));
+        throw RenderError(name + ": cannot draw the SVG: " + messageOf(error, "not an SVG document"));
     rsvg_handle_set_dpi(handle.get(), 96);
 
     gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
     RsvgLength width{}, height{};
     RsvgRectangle viewBox{};
     rsvg_handle_get_intrinsic_dimensions(handle.get(), &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
-    std::optional<Side> w = absoluteSide(hasWidth, width), h = absoluteSide(hasHeight, height);
+    std::optional<double> w = cssPixels(hasWidth, width), h = cssPixels(hasHeight, height);
     if (double cw = 0, ch = 0;
         hasWidth && hasHeight && (!w || !h) && width.unit != RSVG_UNIT_PERCENT && height.unit != RSVG_UNIT_PERCENT &&
         rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &cw, &ch)) {
-        // em and ex, as librsvg measures them, count as absolute units on the page
-        w = Side{cw * 0.75, cw};
-        h = Side{ch * 0.75, ch};
+        w = cw; // em and ex, as librsvg measures them
+        h = ch;
     }
     // A side in percent (of a viewer's window) or not given at all: the viewBox's proportions settle it, or
-    // without a viewBox the host's default page, as when the host opens the file. A user unit is then a
-    // point on the page.
+    // without a viewBox the host's default page, as when the host opens the file.
     if (hasViewBox && viewBox.width > 0 && viewBox.height > 0) {
         if (!w)
-            w = h ? Side{h->page * viewBox.width / viewBox.height, h->css * viewBox.width / viewBox.height}
-                  : Side{viewBox.width, viewBox.width};
+            w = h ? *h * viewBox.width / viewBox.height : viewBox.width;
         if (!h)
-            h = Side{w->page * viewBox.height / viewBox.width, w->css * viewBox.height / viewBox.width};
+            h = *w * viewBox.height / viewBox.width;
     } else {
         const Document page;
         if (!w)
-            w = Side{page.width, page.width};
+            w = page.width;
         if (!h)
-            h = Side{page.height, page.height};
+            h = page.height;
     }
-    const double docWidth = w->page, docHeight = h->page;
-    auto usable = [](const Side& s) { return s.page > 0 && s.css > 0 && std::isfinite(s.page) && std::isfinite(s.css); };
-    if (!usable(*w) || !usable(*h))
-        throw RenderError(name + ": the drawing has no size to draw (width " + std::to_string(docWidth) +
-                          ", height " + std::to_string(docHeight) + ")");
+    const double docWidth = *w, docHeight = *h;
+    if (!(docWidth > 0) || !(docHeight > 0) || !std::isfinite(docWidth) || !std::isfinite(docHeight))
+        throw RenderError(name + ": the drawing has no size to draw (width " + io::formatNumber(docWidth) +
+                          ", height " + io::formatNumber(docHeight) + ")");
 
     double scale = options.width > 0 ? options.width / docWidth : options.scale;
     if (!(scale > 0) || !std::isfinite(scale))
@@ -531,16 +544,185 @@ Picture renderSvg(std::string_view svg, const std::string& name, const RenderOpt
     Context cr(cairo_create(surface.get()));
     cairo_set_source_rgb(cr.get(), 1, 1, 1); // the white page of every picture
     cairo_paint(cr.get());
-    // librsvg lays the drawing out at its CSS size; the picture shows it at the page's size.
-    cairo_scale(cr.get(), scale * w->page / w->css, scale * h->page / h->css);
-    RsvgRectangle viewport{0, 0, w->css, h->css};
+    cairo_scale(cr.get(), scale, scale);
+    RsvgRectangle viewport{0, 0, docWidth, docHeight};
     if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
         held.reset(error);
-        throw RenderError(name + ": cannot draw the SVG: " + (error ? error->message : "librsvg failed"));
+        throw RenderError(name + ": cannot draw the SVG: " + messageOf(error, "librsvg failed"));
     }
     if (cairo_status(cr.get()) == CAIRO_STATUS_NO_MEMORY)
         throw std::bad_alloc();
     return fromSurface(surface.get());
+}
+
+
+// What the child process reports: a kind, then the picture, or a message.
+enum class SvgOutcome : std::int32_t { Picture, RenderError, OutOfMemory, Failed };
+
+bool writeAll(int fd, const void* data, std::size_t size)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// Reads exactly `size` bytes unless the deadline passes or the writer goes away first.
+bool readAll(int fd, void* data, std::size_t size, std::chrono::steady_clock::time_point deadline)
+{
+    char* p = static_cast<char*>(data);
+    while (size > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd pfd{fd, POLLIN, 0};
+        int ready = ::poll(&pfd, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return false;
+        if (ready == 0)
+            continue;
+        ssize_t n = ::read(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The child: draws, reports through the pipe and ends without running the parent's exit handlers.
+[[noreturn]] void drawSvgInChild(int fd, std::string_view svg, const std::string& name, const RenderOptions& options)
+{
+    SvgOutcome outcome = SvgOutcome::Failed;
+    std::string message;
+    Picture picture;
+    try {
+        picture = drawSvg(svg, name, options);
+        outcome = SvgOutcome::Picture;
+    } catch (const RenderError& e) {
+        outcome = SvgOutcome::RenderError;
+        message = e.what();
+    } catch (const std::bad_alloc&) {
+        outcome = SvgOutcome::OutOfMemory;
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    bool ok = writeAll(fd, &outcome, sizeof outcome);
+    if (outcome == SvgOutcome::Picture) {
+        const std::int32_t size[2] = {picture.width, picture.height};
+        ok = ok && writeAll(fd, size, sizeof size) &&
+             writeAll(fd, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
+    } else {
+        const auto length = static_cast<std::uint32_t>(message.size());
+        ok = ok && writeAll(fd, &length, sizeof length) && writeAll(fd, message.data(), message.size());
+    }
+    ::_exit(ok ? 0 : 1);
+}
+
+} // namespace
+
+Picture renderSvg(std::string_view svg, const std::string& name, const RenderOptions& options)
+{
+    // librsvg runs in a child process: it ends the process when an allocation fails, may crash on hostile
+    // text, and may take very long on it. In a child, each of those becomes an error naming the file.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        throw RenderError(name + ": cannot draw the SVG: " + std::strerror(errno));
+    std::cout.flush();
+    std::cerr.flush();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        const int error = errno;
+        ::close(fds[0]);
+        ::close(fds[1]);
+        if (error == ENOMEM || error == EAGAIN)
+            throw std::bad_alloc();
+        throw RenderError(name + ": cannot draw the SVG: " + std::strerror(error));
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        drawSvgInChild(fds[1], svg, name, options);
+    }
+    ::close(fds[1]);
+    struct Child {
+        pid_t pid;
+        int fd;
+        bool reaped = false;
+        int status = 0;
+        int wait()
+        {
+            if (!reaped) {
+                while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+                }
+                reaped = true;
+            }
+            return status;
+        }
+        ~Child()
+        {
+            ::close(fd);
+            if (!reaped) {
+                ::kill(pid, SIGKILL);
+                wait();
+            }
+        }
+    } child{pid, fds[0]};
+
+    const auto deadline = std::chrono::steady_clock::now() + kSvgTimeLimit;
+    auto stopped = [&]() -> RenderError {
+        ::kill(pid, SIGKILL);
+        const int status = child.wait();
+        if (std::chrono::steady_clock::now() >= deadline)
+            return RenderError(name + ": cannot draw the SVG: librsvg took longer than " +
+                               std::to_string(kSvgTimeLimit.count()) + " s");
+        if (WIFSIGNALED(status) && WTERMSIG(status) != SIGKILL)
+            return RenderError(name + ": cannot draw the SVG: librsvg stopped with signal " +
+                               std::to_string(WTERMSIG(status)) + " (out of memory, or a crash on this file)");
+        return RenderError(name + ": cannot draw the SVG: librsvg stopped without a picture");
+    };
+    SvgOutcome outcome{};
+    if (!readAll(fds[0], &outcome, sizeof outcome, deadline))
+        throw stopped();
+    if (outcome == SvgOutcome::Picture) {
+        std::int32_t size[2] = {};
+        if (!readAll(fds[0], size, sizeof size, deadline) || size[0] <= 0 || size[1] <= 0 || size[0] > kMaxSide ||
+            size[1] > kMaxSide)
+            throw stopped();
+        Picture picture;
+        picture.width = size[0];
+        picture.height = size[1];
+        picture.pixels.resize(static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]));
+        if (!readAll(fds[0], picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t), deadline))
+            throw stopped();
+        child.wait();
+        return picture;
+    }
+    std::uint32_t length = 0;
+    if (!readAll(fds[0], &length, sizeof length, deadline) || length > (1u << 20))
+        throw stopped();
+    std::string message(length, '\0');
+    if (!readAll(fds[0], message.data(), length, deadline))
+        throw stopped();
+    child.wait();
+    switch (outcome) {
+    case SvgOutcome::RenderError:
+        throw RenderError(message);
+    case SvgOutcome::OutOfMemory:
+        throw std::bad_alloc();
+    default:
+        throw RenderError(name + ": cannot draw the SVG: " + message);
+    }
 }
 
 namespace {

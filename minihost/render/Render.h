@@ -63,10 +63,12 @@ Picture renderDocument(const Document& doc, const RenderOptions& options, const 
 // The host's current document as the editor shows it: selection marks and the annotators' last drawing.
 Picture renderHostView(Host& host, RenderOptions options);
 
-// A picture of SVG text as it is, drawn by librsvg over a white page. It has the size of the page the host
-// reads from the same text (a user unit px is one pixel, absolute units 72 pixels an inch), times
-// options.scale, or scaled to options.width pixels keeping its proportions. A side in percent or not given
-// follows the viewBox; without a viewBox such a side is the host's default page. Nothing outside the text is fetched (other files, the network).
+// A picture of SVG text as it is, drawn by librsvg over a white page: the drawing's intrinsic size at one
+// pixel per CSS pixel (96 an inch), times options.scale, or scaled to options.width pixels keeping its
+// proportions. A side in percent or not given follows the viewBox; without a viewBox such a side is the
+// host's default page, as when the host opens the file. Nothing outside the text is read (other files, the
+// network). librsvg runs in a child process, so that its running out of memory, crashing on a hostile file
+// or taking more than two minutes is an error rather than the end of this process.
 // options.showSelection is ignored: SVG text has no selection. Throws RenderError naming `name` for text
 // librsvg cannot read or draw, a drawing without size, or a picture larger than kMaxSide.
 Picture renderSvg(std::string_view svg, const std::string& name, const RenderOptions& options);

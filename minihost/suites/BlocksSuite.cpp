@@ -20,8 +20,10 @@ CCErr AllocateBlock(size_t size, const char* debugName, void** block)
         return kCCOutOfMemoryErr;
     return guarded([&] {
         void* p = std::malloc(size == 0 ? 1 : size);
-        if (!p)
+        if (!p) {
+            noteSuiteAllocationFailure();
             return kCCOutOfMemoryErr;
+        }
         try {
             host->blocks[p] = Host::Impl::Block{debugName ? debugName : "", size, ++host->blockCounter};
         } catch (...) {
@@ -69,6 +71,7 @@ CCErr ReallocateBlock(void* block, size_t newSize, const char* debugName, void**
         void* p = std::realloc(block, newSize == 0 ? 1 : newSize);
         if (!p) {
             host->blocks.insert(std::move(node)); // the old block stays valid
+            noteSuiteAllocationFailure();
             return kCCOutOfMemoryErr;
         }
         node.key() = p;

@@ -3,6 +3,7 @@
 // long as the host. A damaged file reads as empty, and is replaced at the next change.
 #include "SuiteSupport_p.h"
 #include "Suites_p.h"
+#include "io/FileBytes.h"
 
 #include <fstream>
 #include <map>
@@ -59,9 +60,13 @@ CCErr save(const PreferenceState& s)
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : s.values)
         doc[key] = value;
-    std::ofstream out(file(), std::ios::trunc);
-    out << doc.dump(2) << '\n';
-    return out ? kCCNoErr : kCCCantErr;
+    // Through a temporary file: a failed write leaves the previous preferences whole.
+    try {
+        io::writeFileAtomically(file(), doc.dump(2) + "\n");
+    } catch (const FileError&) {
+        return kCCCantErr;
+    }
+    return kCCNoErr;
 }
 
 CCErr GetBooleanPreference(const char* prefix, const char* key, CCBool32* value)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "HostImpl_p.h"
+#include "MemoryFailures.h"
 
 #include <new>
 
@@ -16,6 +17,7 @@ template <class Body> CCErr guarded(Body&& body) noexcept
     try {
         return body();
     } catch (const std::bad_alloc&) {
+        noteSuiteAllocationFailure();
         return kCCOutOfMemoryErr;
     } catch (...) {
         return kCCCantErr;

@@ -5,8 +5,10 @@
 #include "geometry/Tolerances.h"
 #include "host/Suites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <utility>
 
 namespace curvicraft {
@@ -496,7 +498,7 @@ void makeRoundingCurve(PathSegment& A, PathSegment& B)
     B.in = addPoints(B.anchor, hb);
 }
 
-CCErr roundPath(const SmartRoundParams& params, ArtHandle path)
+CCErr roundPath(const SmartRoundParams& params, ArtHandle path, CompoundAreas* areas)
 {
     const double a = params.totsu_length, b = params.ou_length;
     if (!std::isfinite(a) || !std::isfinite(b) || a < 0 || b < 0 || !std::isfinite(params.effect_angle))
@@ -523,18 +525,23 @@ CCErr roundPath(const SmartRoundParams& params, ArtHandle path)
     std::int16_t parentType = 0;
     if (sArt->GetArtParent(path, &parent) == kCCNoErr && parent && sArt->GetArtType(parent, &parentType) == kCCNoErr &&
         parentType == kCCCompoundPathArt) {
-        ArtHandle child = nullptr;
-        sArt->GetArtFirstChild(parent, &child);
-        while (child) {
-            std::int16_t type = 0;
-            double childArea = 0;
-            if (sArt->GetArtType(child, &type) == kCCNoErr && type == kCCPathArt &&
-                sPath->GetPathArea(child, &childArea) == kCCNoErr && std::fabs(childArea) > std::fabs(area))
-                area = childArea;
-            ArtHandle sibling = nullptr;
-            if (sArt->GetArtSibling(child, &sibling) != kCCNoErr)
-                break;
-            child = sibling;
+        if (areas) {
+            if (CCErr err = areas->orientingArea(parent, area, area))
+                return err;
+        } else {
+            ArtHandle child = nullptr;
+            sArt->GetArtFirstChild(parent, &child);
+            while (child) {
+                std::int16_t type = 0;
+                double childArea = 0;
+                if (sArt->GetArtType(child, &type) == kCCNoErr && type == kCCPathArt &&
+                    sPath->GetPathArea(child, &childArea) == kCCNoErr && std::fabs(childArea) > std::fabs(area))
+                    area = childArea;
+                ArtHandle sibling = nullptr;
+                if (sArt->GetArtSibling(child, &sibling) != kCCNoErr)
+                    break;
+                child = sibling;
+            }
         }
     }
     const int orientation = area >= 0 ? 1 : 0;
@@ -665,33 +672,167 @@ CCErr roundPath(const SmartRoundParams& params, ArtHandle path)
     if (closed && lastRounded && !(lastRounded->kind & (kKindHasCutAfter | kKindHasCutBefore)))
         makeRoundingCurve(newSegs[m - 1], newSegs[0]);
 
-    if (CCErr err = sPath->SetPathSegments(path, 0, static_cast<std::int16_t>(m), newSegs.data()))
-        return err;
-    if (CCErr err = sPath->SetPathSegmentCount(path, static_cast<std::int16_t>(m)))
-        return err;
-    return kCCNoErr;
+    CCErr err = sPath->SetPathSegments(path, 0, static_cast<std::int16_t>(m), newSegs.data());
+    if (err == kCCNoErr)
+        err = sPath->SetPathSegmentCount(path, static_cast<std::int16_t>(m));
+    if (areas)
+        areas->refresh(path); // whatever of the write took place
+    return err;
 }
 
-CCErr roundArtTree(const SmartRoundParams& params, ArtHandle art)
+namespace {
+
+CCErr roundTree(const SmartRoundParams& params, ArtHandle art, CompoundAreas& areas)
 {
     std::int16_t type = 0;
     if (CCErr err = sArt->GetArtType(art, &type))
         return err;
     if (type == kCCPathArt)
-        return roundPath(params, art);
+        return roundPath(params, art, &areas);
     if (type != kCCGroupArt && type != kCCCompoundPathArt)
         return kCCNoErr;
     ArtHandle child = nullptr;
     if (CCErr err = sArt->GetArtFirstChild(art, &child))
         return err;
     while (child) {
-        CCErr err = roundArtTree(params, child);
+        CCErr err = roundTree(params, child, areas);
         if (err != kCCNoErr && err != kTooManySegments)
             return err;
         if (CCErr e = sArt->GetArtSibling(child, &child))
             return e;
     }
     return kCCNoErr;
+}
+
+} // namespace
+
+CCErr roundArtTree(const SmartRoundParams& params, ArtHandle art)
+{
+    CompoundAreas areas;
+    return roundTree(params, art, areas);
+}
+
+// ---------------------------------------------------------------- compound areas
+
+CompoundAreas::~CompoundAreas()
+{
+    release();
+}
+
+void CompoundAreas::release()
+{
+    for (void* block : {static_cast<void*>(byHandle_), static_cast<void*>(areas_), static_cast<void*>(tree_)})
+        if (block)
+            sBlocks->FreeBlock(block);
+    byHandle_ = nullptr;
+    areas_ = nullptr;
+    tree_ = nullptr;
+    parent_ = nullptr;
+    count_ = leaves_ = 0;
+}
+
+double CompoundAreas::key(std::int32_t i) const
+{
+    return i < 0 || std::isnan(areas_[i]) ? -1 : std::fabs(areas_[i]);
+}
+
+std::int32_t CompoundAreas::better(std::int32_t a, std::int32_t b) const
+{
+    if (a < 0)
+        return b;
+    if (b < 0)
+        return a;
+    const double ka = key(a), kb = key(b);
+    return ka > kb || (ka == kb && a < b) ? a : b;
+}
+
+void CompoundAreas::rise(std::int32_t leaf)
+{
+    for (std::int32_t node = (leaves_ + leaf) / 2; node >= 1; node /= 2)
+        tree_[node] = better(tree_[2 * node], tree_[2 * node + 1]);
+}
+
+CCErr CompoundAreas::read(ArtHandle parent)
+{
+    release();
+    std::int32_t count = 0;
+    ArtHandle child = nullptr;
+    if (CCErr err = sArt->GetArtFirstChild(parent, &child))
+        return err;
+    for (; child; ++count)
+        if (CCErr err = sArt->GetArtSibling(child, &child))
+            return err;
+    std::int32_t leaves = 1;
+    while (leaves < count)
+        leaves *= 2;
+    void* blocks[3] = {};
+    const std::size_t sizes[3] = {sizeof(Child) * static_cast<std::size_t>(count ? count : 1),
+                                  sizeof(double) * static_cast<std::size_t>(count ? count : 1),
+                                  sizeof(std::int32_t) * 2 * static_cast<std::size_t>(leaves)};
+    const char* names[3] = {"compoundChildren", "compoundAreas", "compoundTree"};
+    for (int b = 0; b < 3; ++b) {
+        CCErr err = sBlocks->AllocateBlock(sizes[b], names[b], &blocks[b]);
+        if (err == kCCNoErr && !blocks[b])
+            err = kCCOutOfMemoryErr;
+        if (err != kCCNoErr) {
+            for (int f = 0; f < b; ++f)
+                sBlocks->FreeBlock(blocks[f]);
+            return err;
+        }
+    }
+    byHandle_ = static_cast<Child*>(blocks[0]);
+    areas_ = static_cast<double*>(blocks[1]);
+    tree_ = static_cast<std::int32_t*>(blocks[2]);
+    parent_ = parent;
+    count_ = count;
+    leaves_ = leaves;
+    // The same children and areas as a walk over the compound reads: paths only, those whose area can be read.
+    sArt->GetArtFirstChild(parent, &child);
+    for (std::int32_t i = 0; i < count && child; ++i) {
+        std::int16_t type = 0;
+        double a = 0;
+        const bool usable =
+            sArt->GetArtType(child, &type) == kCCNoErr && type == kCCPathArt && sPath->GetPathArea(child, &a) == kCCNoErr;
+        areas_[i] = usable ? a : std::nan("");
+        byHandle_[i] = Child{child, i};
+        if (sArt->GetArtSibling(child, &child) != kCCNoErr)
+            child = nullptr;
+    }
+    std::sort(byHandle_, byHandle_ + count_,
+              [](const Child& a, const Child& b) { return std::less<ArtHandle>()(a.handle, b.handle); });
+    for (std::int32_t i = 0; i < leaves_; ++i)
+        tree_[leaves_ + i] = i < count_ ? i : -1;
+    for (std::int32_t node = leaves_ - 1; node >= 1; --node)
+        tree_[node] = better(tree_[2 * node], tree_[2 * node + 1]);
+    return kCCNoErr;
+}
+
+CCErr CompoundAreas::orientingArea(ArtHandle parent, double own, double& area)
+{
+    if (parent != parent_)
+        if (CCErr err = read(parent))
+            return err;
+    area = own;
+    const std::int32_t top = tree_[1];
+    // Strictly larger, as a walk replacing the area only by a larger one would find; a NaN never wins.
+    if (top >= 0 && key(top) > std::fabs(own))
+        area = areas_[top];
+    return kCCNoErr;
+}
+
+void CompoundAreas::refresh(ArtHandle path)
+{
+    if (!parent_)
+        return;
+    const Child* end = byHandle_ + count_;
+    const Child* it = std::lower_bound(static_cast<const Child*>(byHandle_), end, path, [](const Child& c, ArtHandle h) {
+        return std::less<ArtHandle>()(c.handle, h);
+    });
+    if (it == end || it->handle != path)
+        return;
+    double a = 0;
+    areas_[it->index] = sPath->GetPathArea(path, &a) == kCCNoErr ? a : std::nan("");
+    rise(it->index);
 }
 
 } // namespace curvicraft

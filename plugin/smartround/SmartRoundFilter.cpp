@@ -152,8 +152,9 @@ CCErr roundSelectedPaths(const SmartRoundParams& params)
             return err;
     }
     CCErr result = kCCNoErr;
+    CompoundAreas areas;
     for (std::int32_t i = 0; i < list.size(); ++i) {
-        CCErr err = roundPath(params, list[i]);
+        CCErr err = roundPath(params, list[i], &areas);
         if (err == kCCTooManySegmentsErr) {
             result = err;
             continue;
@@ -251,8 +252,9 @@ CCErr smartRoundDoAction(const CCDoActionMessage& message)
         if (CCErr err = sPath->GetPathSegmentCount(list[i], &count))
             return err;
     }
+    CompoundAreas areas;
     for (std::int32_t i = 0; i < list.size(); ++i) {
-        CCErr err = roundPath(params, list[i]);
+        CCErr err = roundPath(params, list[i], &areas);
         if (err != kCCNoErr && err != kCCTooManySegmentsErr)
             break;
     }
