@@ -9,6 +9,7 @@
 #include "io/SvgFormat.h"
 #include "render/Render.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -76,20 +77,27 @@ void selectAll(minihost::Document& doc)
 
 struct PathSnapshot {
     minihost::ObjectId id;
-    std::set<std::pair<double, double>> anchors;
+    std::vector<std::pair<double, double>> anchors; // sorted, without repeats
 };
+
+std::vector<std::pair<double, double>> anchorSet(const minihost::Art& a)
+{
+    std::vector<std::pair<double, double>> out;
+    out.reserve(a.segments.size());
+    for (const auto& seg : a.segments)
+        out.emplace_back(seg.anchor.x, seg.anchor.y);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
 
 // The selected paths with their anchor positions, to count the corners that were replaced.
 std::vector<PathSnapshot> selectedPaths(const minihost::Document& doc)
 {
     std::vector<PathSnapshot> out;
     doc.walk([&](const minihost::Art& a) {
-        if (a.type == kCCPathArt && (a.attrs & kCCArtSelected)) {
-            PathSnapshot s{a.id, {}};
-            for (const auto& seg : a.segments)
-                s.anchors.insert({seg.anchor.x, seg.anchor.y});
-            out.push_back(std::move(s));
-        }
+        if (a.type == kCCPathArt && (a.attrs & kCCArtSelected))
+            out.push_back({a.id, anchorSet(a)});
         return true;
     });
     return out;
@@ -102,11 +110,9 @@ int replacedAnchors(const minihost::Document& doc, const std::vector<PathSnapsho
         const minihost::Art* a = doc.get(s.id);
         if (!a)
             continue;
-        std::set<std::pair<double, double>> now;
-        for (const auto& seg : a->segments)
-            now.insert({seg.anchor.x, seg.anchor.y});
+        const auto now = anchorSet(*a);
         for (const auto& p : s.anchors)
-            count += now.count(p) ? 0 : 1;
+            count += std::binary_search(now.begin(), now.end(), p) ? 0 : 1;
     }
     return count;
 }

@@ -29,9 +29,9 @@ Kind kindOf(const std::filesystem::path& file)
 std::unique_ptr<Document> load(const std::filesystem::path& file)
 {
     Kind kind = kindOf(file);
-    const std::string text = io::readFileBytes(file);
+    std::string text = io::readFileBytes(file);
     std::string name = file.string();
-    return kind == Kind::Json ? JsonFormat::read(text, name) : SvgFormat::read(text, name);
+    return kind == Kind::Json ? JsonFormat::read(text, name) : SvgFormat::read(std::move(text), name);
 }
 
 void save(const Document& doc, const std::filesystem::path& file)

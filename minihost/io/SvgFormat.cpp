@@ -6,9 +6,6 @@
 #include "io/XmlText.h"
 
 #include <2geom/elliptical-arc.h>
-#include <2geom/path-sink.h>
-#include <2geom/pathvector.h>
-#include <2geom/svg-path-parser.h>
 
 #include <nlohmann/json.hpp>
 #include <pugixml.hpp>
@@ -248,6 +245,253 @@ struct Subpath {
     bool closed = false;
 };
 
+
+// SVG path data as subpaths of cubic segments in the element's own coordinates; false when the data is not
+// path data. Straight segments get retracted handles, quadratics their exact cubics, arcs pieces of at most
+// a quarter turn. A closed subpath whose last point lies on its start (within kCloseSnap) ends there.
+class PathDataParser {
+  public:
+    PathDataParser(std::string_view d, std::vector<Subpath>& out) : d_(d), out_(out) {}
+
+    bool parse()
+    {
+        char command = 0;
+        while (true) {
+            skipBlanks();
+            if (i_ >= d_.size())
+                return true;
+            char c = d_[i_];
+            if (std::isalpha(static_cast<unsigned char>(c))) {
+                command = c;
+                ++i_;
+            } else if (command == 0 || command == 'z' || command == 'Z') {
+                return false; // numbers with no command before them
+            } else if (command == 'm') {
+                command = 'l'; // numbers after a moveto are linetos
+            } else if (command == 'M') {
+                command = 'L';
+            }
+            if (!segment(command))
+                return false;
+        }
+    }
+
+  private:
+    void skipBlanks()
+    {
+        while (i_ < d_.size() && (d_[i_] == ' ' || d_[i_] == '\t' || d_[i_] == '\n' || d_[i_] == '\r' || d_[i_] == '\f'))
+            ++i_;
+    }
+    void skipSeparator()
+    {
+        skipBlanks();
+        if (i_ < d_.size() && d_[i_] == ',') {
+            ++i_;
+            skipBlanks();
+        }
+    }
+    bool number(double& v)
+    {
+        skipSeparator();
+        std::size_t start = i_;
+        if (i_ < d_.size() && d_[i_] == '+')
+            ++start, ++i_;
+        if (i_ < d_.size() && d_[i_] == '-')
+            ++i_;
+        if (i_ >= d_.size() || !(std::isdigit(static_cast<unsigned char>(d_[i_])) || d_[i_] == '.'))
+            return false;
+        // The number's extent first: from_chars may look at all of the text it is given.
+        std::size_t end = i_;
+        bool dot = false;
+        while (end < d_.size() && (std::isdigit(static_cast<unsigned char>(d_[end])) || (d_[end] == '.' && !dot))) {
+            dot = dot || d_[end] == '.';
+            ++end;
+        }
+        if (end < d_.size() && (d_[end] == 'e' || d_[end] == 'E')) {
+            std::size_t e = end + 1;
+            if (e < d_.size() && (d_[e] == '+' || d_[e] == '-'))
+                ++e;
+            if (e < d_.size() && std::isdigit(static_cast<unsigned char>(d_[e]))) {
+                while (e < d_.size() && std::isdigit(static_cast<unsigned char>(d_[e])))
+                    ++e;
+                end = e;
+            }
+        }
+        auto [ptr, ec] = std::from_chars(d_.data() + start, d_.data() + end, v);
+        if (ec != std::errc() || !std::isfinite(v))
+            return false;
+        i_ = static_cast<std::size_t>(ptr - d_.data());
+        return true;
+    }
+    bool flag(bool& f)
+    {
+        skipSeparator();
+        if (i_ >= d_.size() || (d_[i_] != '0' && d_[i_] != '1'))
+            return false;
+        f = d_[i_++] == '1';
+        return true;
+    }
+    bool point(Geom::Point& p, bool relative)
+    {
+        double x, y;
+        if (!number(x) || !number(y))
+            return false;
+        p = relative ? Geom::Point(cur_[Geom::X] + x, cur_[Geom::Y] + y) : Geom::Point(x, y);
+        return true;
+    }
+
+    void moveTo(const Geom::Point& p)
+    {
+        out_.emplace_back();
+        CCRealPoint q = toPoint(p);
+        out_.back().segs.push_back({q, q, q, 1});
+        start_ = cur_ = p;
+        open_ = true;
+    }
+    void ensureOpen()
+    {
+        if (!open_)
+            moveTo(cur_); // drawing after a Z starts a new subpath where the closed one started
+    }
+    void cubic(const Geom::Point& c1, const Geom::Point& c2, const Geom::Point& p)
+    {
+        ensureOpen();
+        Subpath& sp = out_.back();
+        sp.segs.back().out = toPoint(c1);
+        CCRealPoint end = toPoint(p);
+        sp.segs.push_back({end, toPoint(c2), end, 1});
+        cur_ = p;
+    }
+    void line(const Geom::Point& p) { cubic(cur_, p, p); }
+
+    bool segment(char command)
+    {
+        bool rel = std::islower(static_cast<unsigned char>(command)) != 0;
+        char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(command)));
+        Geom::Point p, c1, c2;
+        double v;
+        char previous = last_;
+        last_ = upper;
+        switch (upper) {
+        case 'M':
+            if (!point(p, rel))
+                return false;
+            moveTo(p);
+            return true;
+        case 'Z':
+            if (open_) {
+                Subpath& sp = out_.back();
+                sp.closed = true;
+                // The last point on the start: one anchor, as drawn.
+                if (sp.segs.size() > 1 && Geom::distance(cur_, start_) <= kCloseSnap) {
+                    sp.segs.front().in = sp.segs.back().in;
+                    sp.segs.pop_back();
+                }
+            }
+            cur_ = start_;
+            open_ = false;
+            return true;
+        case 'L':
+            if (!point(p, rel))
+                return false;
+            line(p);
+            return true;
+        case 'H':
+            if (!number(v))
+                return false;
+            line(Geom::Point(rel ? cur_[Geom::X] + v : v, cur_[Geom::Y]));
+            return true;
+        case 'V':
+            if (!number(v))
+                return false;
+            line(Geom::Point(cur_[Geom::X], rel ? cur_[Geom::Y] + v : v));
+            return true;
+        case 'C':
+            if (!point(c1, rel) || !point(c2, rel) || !point(p, rel))
+                return false;
+            cubic(c1, c2, p);
+            control_ = c2;
+            return true;
+        case 'S':
+            if (!point(c2, rel) || !point(p, rel))
+                return false;
+            c1 = previous == 'C' || previous == 'S' ? cur_ * 2 - control_ : cur_;
+            cubic(c1, c2, p);
+            control_ = c2;
+            return true;
+        case 'Q':
+            if (!point(c1, rel) || !point(p, rel))
+                return false;
+            quadratic(c1, p);
+            return true;
+        case 'T':
+            if (!point(p, rel))
+                return false;
+            c1 = previous == 'Q' || previous == 'T' ? cur_ * 2 - control_ : cur_;
+            quadratic(c1, p);
+            return true;
+        case 'A': {
+            double rx, ry, angle;
+            bool large, sweep;
+            if (!number(rx) || !number(ry) || !number(angle) || !flag(large) || !flag(sweep) || !point(p, rel))
+                return false;
+            arc(std::fabs(rx), std::fabs(ry), angle, large, sweep, p);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+    // A quadratic's cubic has its handles 2/3 of the way to the control point.
+    void quadratic(const Geom::Point& c, const Geom::Point& p)
+    {
+        Geom::Point from = cur_;
+        cubic(from + (c - from) * (2.0 / 3), p + (c - p) * (2.0 / 3), p);
+        control_ = c;
+    }
+
+    void arc(double rx, double ry, double degrees, bool large, bool sweep, const Geom::Point& p)
+    {
+        if (p == cur_)
+            return; // an arc to its own start point draws nothing
+        if (rx == 0 || ry == 0) {
+            line(p);
+            return;
+        }
+        Geom::EllipticalArc a(cur_, Geom::Point(rx, ry), degrees * kPi / 180, large, sweep, p);
+        if (a.isChord()) {
+            line(p);
+            return;
+        }
+        // Pieces of at most a quarter turn on the unit circle, mapped onto the ellipse.
+        double sweepAngle = a.sweepAngle();
+        int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweepAngle) / (kPi / 2) - 1e-9)));
+        double step = sweepAngle / pieces, h = 4.0 / 3 * std::tan(step / 4);
+        double a0 = a.initialAngle().radians();
+        Geom::Affine u = a.unitCircleTransform();
+        for (int k = 0; k < pieces; ++k) {
+            double ta = a0 + k * step, tb = a0 + (k + 1) * step;
+            Geom::Point pa(std::cos(ta), std::sin(ta)), pb(std::cos(tb), std::sin(tb));
+            Geom::Point q1 = (pa + Geom::Point(-pa[Geom::Y], pa[Geom::X]) * h) * u;
+            Geom::Point q2 = (pb - Geom::Point(-pb[Geom::Y], pb[Geom::X]) * h) * u;
+            cubic(q1, q2, k + 1 == pieces ? p : pb * u);
+        }
+    }
+
+    std::string_view d_;
+    std::vector<Subpath>& out_;
+    std::size_t i_ = 0;
+    Geom::Point cur_{0, 0}, start_{0, 0}, control_{0, 0};
+    bool open_ = false;
+    char last_ = 0;
+};
+
+bool parsePathData(std::string_view d, std::vector<Subpath>& out)
+{
+    return PathDataParser(d, out).parse();
+}
+
 struct Paint {
     std::optional<Rgb> fill = Rgb{};
     std::optional<Rgb> stroke;
@@ -427,8 +671,8 @@ bool svgName(std::string_view name)
 
 class Reader {
   public:
-    Reader(std::string_view text, const std::string& file)
-        : file_(file), source_(std::make_shared<Source>(XmlText(std::string(text), file))), xml_(source_->xml)
+    Reader(std::string text, const std::string& file)
+        : file_(file), source_(std::make_shared<Source>(XmlText(std::move(text), file))), xml_(source_->xml)
     {
     }
     // Answers contentCtm for a file already read.
@@ -923,70 +1167,15 @@ class Reader {
         return d;
     }
 
-    std::vector<Subpath> subpaths(const Node& n, const std::string& data, const Geom::Affine& m) const
+    std::vector<Subpath> subpaths(const Node& n, std::string_view data, const Geom::Affine& m) const
     {
-        Geom::PathVector pv;
-        try {
-            Geom::PathBuilder builder;
-            Geom::SVGPathParser parser(builder);
-            parser.setZSnapThreshold(kCloseSnap);
-            parser.parse(data);
-            pv = builder.peek();
-        } catch (const std::exception&) {
-            std::string shown = data.size() > 60 ? data.substr(0, 57) + "..." : data;
-            fail(n, "unparsable path data \"" + shown + "\"");
-        }
         std::vector<Subpath> out;
-        for (const Geom::Path& path : pv) {
-            Subpath sp;
-            CCRealPoint start = toPoint(path.initialPoint());
-            sp.segs.push_back({start, start, start, 1});
-            auto cubic = [&](const Geom::Point& c1, const Geom::Point& c2, const Geom::Point& p) {
-                sp.segs.back().out = toPoint(c1);
-                CCRealPoint end = toPoint(p);
-                sp.segs.push_back({end, toPoint(c2), end, 1});
-            };
-            for (std::size_t i = 0; i < path.size_open(); ++i) {
-                const Geom::Curve& c = path[i];
-                if (auto* b = dynamic_cast<const Geom::BezierCurve*>(&c)) {
-                    std::vector<Geom::Point> p = b->controlPoints();
-                    if (p.size() == 2)
-                        cubic(p[0], p[1], p[1]);
-                    else if (p.size() == 3) // a quadratic: its cubic has handles 2/3 of the way to the control point
-                        cubic(p[0] + (p[1] - p[0]) * (2.0 / 3), p[2] + (p[1] - p[2]) * (2.0 / 3), p[2]);
-                    else if (p.size() == 4)
-                        cubic(p[1], p[2], p[3]);
-                    else
-                        fail(n, "unsupported curve in path data");
-                } else if (auto* arc = dynamic_cast<const Geom::EllipticalArc*>(&c)) {
-                    if (arc->isDegenerate())
-                        continue; // an arc to its own start point draws nothing
-                    if (arc->isChord()) {
-                        cubic(arc->initialPoint(), arc->finalPoint(), arc->finalPoint());
-                        continue;
-                    }
-                    // Pieces of at most a quarter turn on the unit circle, mapped onto the ellipse.
-                    double sweep = arc->sweepAngle();
-                    int pieces = std::max(1, static_cast<int>(std::ceil(std::fabs(sweep) / (kPi / 2) - 1e-9)));
-                    double step = sweep / pieces, h = 4.0 / 3 * std::tan(step / 4);
-                    double a0 = arc->initialAngle().radians();
-                    Geom::Affine u = arc->unitCircleTransform();
-                    for (int k = 0; k < pieces; ++k) {
-                        double ta = a0 + k * step, tb = a0 + (k + 1) * step;
-                        Geom::Point pa(std::cos(ta), std::sin(ta)), pb(std::cos(tb), std::sin(tb));
-                        Geom::Point c1 = (pa + Geom::Point(-pa[Geom::Y], pa[Geom::X]) * h) * u;
-                        Geom::Point c2 = (pb - Geom::Point(-pb[Geom::Y], pb[Geom::X]) * h) * u;
-                        cubic(c1, c2, k + 1 == pieces ? arc->finalPoint() : pb * u);
-                    }
-                } else {
-                    fail(n, "unsupported curve in path data");
-                }
-            }
-            sp.closed = path.closed();
-            if (sp.closed && sp.segs.size() > 1 && samePoint(sp.segs.back().anchor, sp.segs.front().anchor)) {
-                sp.segs.front().in = sp.segs.back().in; // the last curve ends on the start: one anchor
-                sp.segs.pop_back();
-            }
+        if (!parsePathData(data, out)) {
+            std::string shown(data.size() > 60 ? data.substr(0, 57) : data);
+            fail(n, "unparsable path data \"" + shown + (data.size() > 60 ? "..." : "") + "\"");
+        }
+        for (Subpath& sp : out) {
+            sp.segs.shrink_to_fit(); // kept as long as the document: no room to grow
             for (CCPathSegment& s : sp.segs) {
                 for (CCRealPoint* p : {&s.anchor, &s.in, &s.out}) {
                     Geom::Point q = Geom::Point(p->x, p->y) * m;
@@ -1000,7 +1189,6 @@ class Reader {
             if (sp.segs.size() > kCCMaxPathSegments)
                 fail(n, "a path with " + std::to_string(sp.segs.size()) + " anchors, more than a path holds (" +
                             std::to_string(kCCMaxPathSegments) + ")");
-            out.push_back(std::move(sp));
         }
         return out;
     }
@@ -1308,39 +1496,176 @@ struct Coords {
     {
     }
 
-    static double rounded(double v, int digits)
+    // A value's shortest significant digits, from which roundings to fewer digits are made without printing
+    // again.
+    struct Digits {
+        char digits[20] = {};
+        int count = 0;
+        int exp = 0;
+        bool negative = false;
+
+        explicit Digits(double v)
+        {
+            char text[40];
+            auto r = std::to_chars(text, text + sizeof text, v, std::chars_format::scientific);
+            const char* p = text;
+            negative = *p == '-';
+            p += negative ? 1 : 0;
+            for (; p < r.ptr && *p != 'e'; ++p)
+                if (*p != '.')
+                    digits[count++] = *p;
+            if (p < r.ptr)
+                std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), r.ptr, exp);
+        }
+
+        // The value rounded to n significant digits (1..17).
+        double rounded(int n) const
+        {
+            char d[20];
+            std::copy(digits, digits + count, d);
+            int e = exp;
+            if (n < count && d[n] >= '5') {
+                int i = n - 1;
+                while (i >= 0 && d[i] == '9')
+                    d[i--] = '0';
+                if (i >= 0) {
+                    ++d[i];
+                } else {
+                    d[0] = '1';
+                    ++e;
+                }
+            }
+            char buf[48];
+            int len = 0;
+            if (negative)
+                buf[len++] = '-';
+            buf[len++] = d[0];
+            if (n > 1) {
+                buf[len++] = '.';
+                for (int i = 1; i < n && i < count; ++i)
+                    buf[len++] = d[i];
+            }
+            buf[len++] = 'e';
+            auto end = std::to_chars(buf + len, buf + sizeof buf, e).ptr;
+            double back = 0;
+            std::from_chars(buf, end, back);
+            return back;
+        }
+    };
+
+    // The fewest digits of `local` whose value `maps` onto the wanted document value: a rounding to more
+    // digits is closer to the exact value, so once some count works the larger ones do too. Most values
+    // either need all their digits (one trial) or are the few digits the file was written with.
+    template <typename Maps>
+    static double shortest(double local, const Maps& maps)
     {
-        char buf[40];
-        auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
-        double back = v;
-        std::from_chars(buf, r.ptr, back);
-        return back;
+        if (!maps(local))
+            return local;
+        Digits d(local);
+        if (d.count <= 1)
+            return local;
+        double best = d.rounded(d.count - 1);
+        if (!maps(best))
+            return local;
+        int lo = 1, hi = d.count - 1;
+        while (lo < hi) {
+            int mid = (lo + hi) / 2;
+            double r = d.rounded(mid);
+            if (maps(r)) {
+                best = r;
+                hi = mid;
+            } else {
+                lo = mid + 1;
+            }
+        }
+        return best;
     }
 
-    std::string point(const CCRealPoint& p) const
+    static void append(std::string& out, double v)
     {
-        Geom::Point v = Geom::Point(p.x, p.y) * toLocal;
-        for (int digits = 1; digits <= 17; ++digits) {
-            double x = rounded(v[Geom::X], digits), y = rounded(v[Geom::Y], digits);
-            Geom::Point back = Geom::Point(x, y) * toDoc;
-            if (back[Geom::X] == p.x && back[Geom::Y] == p.y)
-                return formatNumber(x) + " " + formatNumber(y);
+        if (v == 0 && std::signbit(v)) {
+            out += "-0";
+            return;
         }
-        return formatNumber(v[Geom::X]) + " " + formatNumber(v[Geom::Y]);
+        char buf[32];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+    }
+
+    // Points the element's data held before the edit, by where they lie in the document: an unmoved point
+    // is written with the number the file had for it.
+    struct Known {
+        double docX, docY, x, y;
+        bool operator<(const Known& o) const { return docX != o.docX ? docX < o.docX : docY < o.docY; }
+    };
+    std::vector<Known> known;
+
+    void learn(const std::vector<Subpath>& original)
+    {
+        for (const Subpath& sp : original)
+            for (const CCPathSegment& s : sp.segs)
+                for (const CCRealPoint* q : {&s.anchor, &s.in, &s.out}) {
+                    Geom::Point d = Geom::Point(q->x, q->y) * toDoc;
+                    known.push_back({d[Geom::X], d[Geom::Y], q->x, q->y});
+                }
+        std::sort(known.begin(), known.end());
+    }
+
+    // Appends "x y" for a document point.
+    void point(const CCRealPoint& p, std::string& out) const
+    {
+        if (!known.empty()) {
+            Known key{p.x, p.y, 0, 0};
+            auto it = std::lower_bound(known.begin(), known.end(), key);
+            if (it != known.end() && it->docX == p.x && it->docY == p.y) {
+                append(out, it->x);
+                out += ' ';
+                append(out, it->y);
+                return;
+            }
+        }
+        Geom::Point v = Geom::Point(p.x, p.y) * toLocal;
+        double x = v[Geom::X], y = v[Geom::Y];
+        if (toDoc[1] == 0 && toDoc[2] == 0) {
+            // Axis-aligned: each coordinate on its own.
+            x = shortest(x, [&](double c) { return c * toDoc[0] + toDoc[4] == p.x; });
+            y = shortest(y, [&](double c) { return c * toDoc[3] + toDoc[5] == p.y; });
+        } else {
+            Digits dx(x), dy(y);
+            for (int digits = 1; digits <= 17; ++digits) {
+                double rx = dx.rounded(digits), ry = dy.rounded(digits);
+                Geom::Point back = Geom::Point(rx, ry) * toDoc;
+                if (back[Geom::X] == p.x && back[Geom::Y] == p.y) {
+                    x = rx, y = ry;
+                    break;
+                }
+            }
+        }
+        append(out, x);
+        out += ' ';
+        append(out, y);
     }
 };
 
 std::string pathData(const Art& a, const Coords& coords)
 {
     const auto& s = a.segments;
+    std::string d;
     if (s.empty())
-        return "";
-    std::string d = "M " + coords.point(s[0].anchor);
+        return d;
+    d.reserve(s.size() * 120);
+    d += "M ";
+    coords.point(s[0].anchor, d);
     auto curve = [&](const CCPathSegment& from, const CCPathSegment& to) {
-        if (samePoint(from.out, from.anchor) && samePoint(to.in, to.anchor))
-            d += " L " + coords.point(to.anchor);
-        else
-            d += " C " + coords.point(from.out) + " " + coords.point(to.in) + " " + coords.point(to.anchor);
+        if (samePoint(from.out, from.anchor) && samePoint(to.in, to.anchor)) {
+            d += " L ";
+        } else {
+            d += " C ";
+            coords.point(from.out, d);
+            d += ' ';
+            coords.point(to.in, d);
+            d += ' ';
+        }
+        coords.point(to.anchor, d);
     };
     for (std::size_t i = 1; i < s.size(); ++i)
         curve(s[i - 1], s[i]);
@@ -1774,6 +2099,13 @@ class Splicer {
         Coords coords(elementCtm(entry));
         std::vector<XmlText::Attribute> attrs = xml_.attributes(e);
         if (now.geometry != entry.print.geometry) {
+            if (localName(xml_.name(e)) == "path")
+                for (const auto& at : attrs)
+                    if (at.name == "d") {
+                        std::vector<Subpath> original;
+                        if (parsePathData(xml_.decode(at.raw), original))
+                            coords.learn(original);
+                    }
             std::string d = a.type == kCCCompoundPathArt ? compoundData(doc_, a, coords) : pathData(a, coords);
             std::string_view name = xml_.name(e);
             if (localName(name) != "path") {
@@ -2019,7 +2351,12 @@ class Splicer {
 
 std::unique_ptr<Document> read(std::string_view text, const std::string& file)
 {
-    return Reader(text, file).read();
+    return Reader(std::string(text), file).read();
+}
+
+std::unique_ptr<Document> read(std::string&& text, const std::string& file)
+{
+    return Reader(std::move(text), file).read();
 }
 
 std::string write(const Document& doc, const std::string& file)

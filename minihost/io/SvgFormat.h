@@ -26,6 +26,12 @@ namespace minihost::SvgFormat {
 // Throws FileError naming `file` and the place: line:column for XML errors, line and element (id or its
 // number in document order) for SVG content.
 std::unique_ptr<Document> read(std::string_view text, const std::string& file);
+// The same, keeping the given text as the document's file without a copy.
+std::unique_ptr<Document> read(std::string&& text, const std::string& file);
+inline std::unique_ptr<Document> read(const char* text, const std::string& file)
+{
+    return read(std::string_view(text), file);
+}
 
 std::string write(const Document& doc, const std::string& file);
 

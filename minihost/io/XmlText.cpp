@@ -464,6 +464,8 @@ std::vector<XmlText::Attribute> XmlText::attributes(std::uint32_t e) const
 
 std::string XmlText::decode(std::string_view raw) const
 {
+    if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '\t' || c == '\n' || c == '\r'; }))
+        return std::string(raw); // nothing to expand or normalise: most values
     std::string out;
     out.reserve(raw.size());
     // Expanded entities may not make a value much larger than the whole file.
@@ -529,6 +531,10 @@ std::string XmlText::decode(std::string_view raw) const
 
 std::string escapeAttribute(std::string_view value)
 {
+    if (std::none_of(value.begin(), value.end(), [](char c) {
+            return c == '&' || c == '<' || c == '>' || c == '"' || c == '\t' || c == '\n' || c == '\r';
+        }))
+        return std::string(value);
     std::string out;
     out.reserve(value.size());
     for (char c : value) {
