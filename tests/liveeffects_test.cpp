@@ -361,7 +361,8 @@ TEST_F(LiveEffects, SvgWritesTheResultAndReadsAPathBackWithItsEffects)
     const std::vector<double> source = xs(id("p1"));
     std::string svg = SvgFormat::write(doc(), "doc.svg");
     EXPECT_NE(svg.find("data-effects="), std::string::npos);
-    EXPECT_NE(svg.find("d=\"M 6 792 L 16 792"), std::string::npos) << "d draws the result:\n" << svg;
+    // The page is written as viewBox 0 -792 612 792: y in the file is minus y in the document.
+    EXPECT_NE(svg.find("d=\"M 6 0 L 16 0"), std::string::npos) << "d draws the result:\n" << svg;
 
     auto back = SvgFormat::read(svg, "doc.svg");
     ObjectId p = back->findByName("p1");

@@ -958,6 +958,7 @@ class Reader {
         struct Side {
             bool given = false;
             double px = 0;
+            double value = 0, unit = 1; // as written: px = value * unit
         } side[2];
         const char* names[2] = {"width", "height"};
         for (int i = 0; i < 2; ++i) {
@@ -971,7 +972,7 @@ class Reader {
                 fail(root, "unknown units \"" + unit + "\" in " + names[i] + "=\"" + text + "\"");
             if (!(value > 0))
                 fail(root, std::string(names[i]) + "=\"" + text + "\" is not a positive length");
-            side[i] = {true, check(root, value * cssPixels(unit), names[i])};
+            side[i] = {true, check(root, value * cssPixels(unit), names[i]), value, cssPixels(unit)};
             if (i == 0 && !root.has("data-units"))
                 doc_->units = unit.empty() ? "px" : unit == "Q" ? "H" : unit == "pc" ? "pt" : unit;
         }
@@ -991,6 +992,12 @@ class Reader {
                 double h = side[1].given ? side[1].px : side[0].px * vh / vw;
                 Geom::Affine fit = fitViewBox(vb, w, h, root.attr("preserveAspectRatio"));
                 doc_->pxPerUnit = fit[0] == fit[3] ? fit[0] : std::sqrt(std::fabs(fit.det()));
+                // A size that is the viewBox's own in some unit makes the user unit exactly that unit.
+                for (int i = 0; i < 2; ++i)
+                    if (side[i].given && side[i].value == vb[2 + i] && fit[0] == fit[3] &&
+                        (!side[1 - i].given || side[1 - i].value == vb[3 - i]) &&
+                        (!side[1 - i].given || side[1 - i].unit == side[i].unit))
+                        doc_->pxPerUnit = side[i].unit;
             }
         } else {
             vw = side[0].given ? side[0].px : doc_->width;
@@ -1583,8 +1590,8 @@ struct Coords {
 
     static void append(std::string& out, double v)
     {
-        if (v == 0 && std::signbit(v)) {
-            out += "-0";
+        if (v == 0) {
+            out += '0'; // either zero reads back onto the same point (the file's offsets are +0)
             return;
         }
         char buf[32];
@@ -1736,7 +1743,9 @@ class Writer {
         const char* sizeUnit = points ? "pt" : "";
         svg.append_attribute("width") = (formatNumber(doc_.width * sizeScale) + sizeUnit).c_str();
         svg.append_attribute("height") = (formatNumber(doc_.height * sizeScale) + sizeUnit).c_str();
-        svg.append_attribute("viewBox") = ("0 0 " + formatNumber(doc_.width) + " " + formatNumber(doc_.height)).c_str();
+        // y up in the document is y down in the file by negation alone, which reads back exactly.
+        svg.append_attribute("viewBox") =
+            ("0 " + formatNumber(-doc_.height) + " " + formatNumber(doc_.width) + " " + formatNumber(doc_.height)).c_str();
         svg.append_attribute("data-units") = doc_.units.c_str();
         const auto& layers = doc_.layers();
         for (auto it = layers.rbegin(); it != layers.rend(); ++it) { // bottom first
@@ -2364,7 +2373,7 @@ std::string write(const Document& doc, const std::string& file)
     io::checkWritable(doc, file);
     if (doc.svgSource)
         return Splicer(doc, *doc.svgSource, file).write();
-    return Writer(doc, Geom::Affine(1, 0, 0, -1, 0, doc.height)).write();
+    return Writer(doc, Geom::Affine(1, 0, 0, -1, 0, 0)).write();
 }
 
 } // namespace SvgFormat
