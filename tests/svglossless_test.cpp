@@ -306,3 +306,27 @@ TEST(SvgLossless, CommandsRefuseHostileFilesWithoutOutput)
         EXPECT_FALSE(fs::exists(dir / "o.png"));
     }
 }
+
+TEST(SvgLossless, ANestedViewportPlacesItsContentAndEditsGoBackInItsUnits)
+{
+    const std::string text = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <svg x="50" y="50" width="50" height="50" viewBox="0 0 10 10"><rect id="inner" width="10" height="5"/></svg>
+</svg>)";
+    auto doc = SvgFormat::read(text, "nested.svg");
+    const Art& inner = named(*doc, "inner");
+    // The 10 x 5 rectangle fills the top half of the inner viewport, which sits at (50, 50) 50 wide.
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const CCPathSegment& s : inner.segments) {
+        minX = std::min(minX, s.anchor.x), maxX = std::max(maxX, s.anchor.x);
+        minY = std::min(minY, s.anchor.y), maxY = std::max(maxY, s.anchor.y);
+    }
+    EXPECT_EQ(minX, 50);
+    EXPECT_EQ(maxX, 100);
+    EXPECT_EQ(maxY, 50); // y up: the top of the viewport is 100 - 50
+    EXPECT_EQ(minY, 25);
+    Art& e = *doc->edit(inner.id);
+    e.segments[0].anchor.x += 5; // one inner unit: the viewport is 5 document units to each of its own
+    e.segments[0].in = e.segments[0].out = e.segments[0].anchor;
+    std::string out = SvgFormat::write(*doc, "nested.svg");
+    EXPECT_NE(out.find(R"(<path id="inner" d="M 1 0 L 10 0 L 10 5 L 0 5 Z"/>)"), std::string::npos) << out;
+}
