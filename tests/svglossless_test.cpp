@@ -108,7 +108,7 @@ Cli runCli(const std::string& args)
 
 std::string quote(const fs::path& p)
 {
-    return "'" + p.string() + "'";
+    return std::string("'").append(p.string()).append("'");
 }
 
 } // namespace
