@@ -61,7 +61,7 @@ struct RandomDocument {
     explicit RandomDocument(unsigned seed) : rng(seed)
     {
         for (int i = 0; i < 3; ++i)
-            doc.addLayer("L" + std::to_string(i));
+            doc.addLayer(std::string("L").append(std::to_string(i))); // appended: g++ -O3 warns on "L" + temporary
     }
 
     double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); }

@@ -260,7 +260,8 @@ int runCli(const std::string& args, std::string* out = nullptr)
 
 std::string quote(const fs::path& p)
 {
-    return "'" + p.string() + "'";
+    // Appended, not "'" + temporary: g++ -O3 sees a possible overlapping copy in that operator+ (-Wrestrict).
+    return std::string("'").append(p.string()).append("'");
 }
 
 // The same drawings rounded by the filter command in a session and by `curvicraft round` are the same
@@ -286,7 +287,7 @@ TEST(SmartRoundCli, SameDocumentsAsTheFilterCommand)
     // The filter's first run takes its first-use values: give the command the same.
     std::string args = "round --out-dir " + quote(tmp / "cli") + " --convex 5 --concave 2.5 --ignore-above 170";
     for (const fs::path& p : inputs)
-        args += " " + quote(p);
+        args.append(" ").append(quote(p));
     std::string out;
     ASSERT_EQ(runCli(args, &out), 0) << out;
     EXPECT_NE(out.find(std::to_string(inputs.size()) + " files"), std::string::npos) << out;

@@ -16,7 +16,7 @@ std::string objectLine(const Art& a)
 {
     std::string line = io::artTypeName(a.type);
     if (a.type == kCCUnknownArt || io::artTypeFromName(line) != a.type)
-        line += "(" + std::to_string(a.type) + ")";
+        line.append("(").append(std::to_string(a.type)).append(")"); // appended: g++ -O3 warns on "(" + temporary
     line += " " + (a.name.empty() ? std::string("-") : a.name);
     if (a.type == kCCPathArt) {
         line += a.closed ? " closed " : " open ";
@@ -40,7 +40,7 @@ std::string objectLine(const Art& a)
     if (any) {
         line += " selection";
         for (auto s : a.selection)
-            line += " " + std::to_string(s);
+            line.append(" ").append(std::to_string(s));
     }
     return line;
 }

@@ -81,7 +81,7 @@ std::vector<EffectInstance> effectsFromJson(const EffectsJson& list)
         throw EffectsError{"", "expected a list of one or more effects"};
     std::vector<EffectInstance> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
-        std::string ptr = "/" + std::to_string(i);
+        std::string ptr = std::string("/").append(std::to_string(i)); // g++ -O3 warns on "/" + temporary
         const EffectsJson& e = list[i];
         if (!e.is_object())
             throw EffectsError{ptr, "expected an object"};

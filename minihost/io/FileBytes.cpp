@@ -70,7 +70,8 @@ void writeFileAtomically(const std::filesystem::path& file, std::string_view byt
     // A temporary file beside the target, so that the final rename stays within one file system. Its name
     // starts with the target's (shortened so that it fits the longest name a folder takes).
     std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    std::string tmp = (dir / ("." + file.filename().string().substr(0, 200) + ".XXXXXX")).string();
+    // Appended, not "." + temporary: g++ -O3 sees a possible overlapping copy in that operator+ (-Wrestrict).
+    std::string tmp = (dir / std::string(".").append(file.filename().string(), 0, 200).append(".XXXXXX")).string();
     int fd = ::mkstemp(tmp.data());
     if (fd < 0)
         fail(name, cannotWrite, errno);

@@ -39,6 +39,8 @@ std::string_view skipBlanks(std::string_view s)
 // is searched after the opening one, so a stray "</tag>" in front cannot give a negative length.
 std::optional<std::string_view> findContent(std::string_view text, std::string_view tag)
 {
+    // Both markers are built by appending only: growing one in the middle (insert) makes g++ -O3 see an
+    // overlapping copy of unbounded length and warn, although the copy is within the string.
     std::string marker;
     marker.reserve(tag.size() + 3);
     marker.append("<").append(tag).append(">");
@@ -47,7 +49,8 @@ std::optional<std::string_view> findContent(std::string_view text, std::string_v
         return std::nullopt;
     }
     const std::size_t start = open + marker.size();
-    marker.insert(1, "/");
+    marker.clear();
+    marker.append("</").append(tag).append(">");
     const std::size_t close = text.find(marker, start);
     if (close == std::string_view::npos) {
         return std::nullopt;
