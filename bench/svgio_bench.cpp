@@ -58,7 +58,9 @@ std::vector<std::string> pathData()
     }
     if (out.empty())
         for (int i = 0; i < 1000; ++i)
-            out.push_back("M" + std::to_string(i % 7) + ".25 3.5c1.5-2 4.125 2 6-1.75s2.5 6 0 8.5l-3.25 1.5h-2z");
+            out.push_back(std::string("M") // appended: g++ -O3 warns on "M" + temporary
+                              .append(std::to_string(i % 7))
+                              .append(".25 3.5c1.5-2 4.125 2 6-1.75s2.5 6 0 8.5l-3.25 1.5h-2z"));
     return out;
 }
 
