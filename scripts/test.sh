@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, then the sanitizer build.
+# Sets up, builds and runs every test: the normal build, the sanitizer build, the previous-host build, the
+# optimised release build, then the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -14,5 +15,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:ha
 cmake --preset previous-host >/dev/null
 cmake --build --preset previous-host -j "$jobs"
 ctest --preset previous-host -j "$jobs" -R 'PreviousHost|Routing'
-# The settings tag reader under libFuzzer with the sanitizers, for a bounded time.
-bash scripts/fuzz.sh 60
+# -O3 without debug info: optimised code must build without warnings and pass the same tests.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+# Every fuzz target under libFuzzer with the sanitizers, 45 seconds each.
+bash scripts/fuzz.sh 45
