@@ -3,6 +3,11 @@
 #include <cstdlib>
 #include <new>
 
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <unistd.h>
+
 namespace cli {
 
 namespace {
@@ -22,7 +27,39 @@ void giveBackReserve()
     throw std::bad_alloc();
 }
 
+// The report is made ready before the work, so that saying it takes no memory.
+char report[4096] = "curvicraft: out of memory (the system gave no more memory)\n";
+int reportStatus = 1;
+
+[[noreturn]] void onTerminate()
+{
+    bool outOfMemory = false;
+    if (std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        } catch (...) {
+        }
+    }
+    if (outOfMemory) {
+        (void)!::write(STDERR_FILENO, report, std::strlen(report));
+        ::_exit(reportStatus);
+    }
+    std::abort();
+}
+
 } // namespace
+
+void setOutOfMemoryReport(const char* command, const std::string& file, int status)
+{
+    std::set_terminate(onTerminate);
+    std::snprintf(report, sizeof report,
+                  "curvicraft %s: %s: out of memory (the system gave no more memory for this file); nothing was "
+                  "written\n",
+                  command, file.c_str());
+    reportStatus = status;
+}
 
 void armMemoryReserve()
 {

@@ -4,10 +4,17 @@
 // before it throws std::bad_alloc, so that unwinding and the error report have memory to work with.
 #pragma once
 
+#include <string>
+
 namespace cli {
 
 // Installs the handler (once) and holds back the reserve again if it was given back; without memory for
 // it, the reserve stays empty and failures throw as usual.
 void armMemoryReserve();
+
+// What to say, and the status to end with, should memory run out where no error can be raised (in a
+// destructor, which the JSON library's allocate in): "curvicraft CMD: FILE: out of memory". Installs a
+// terminate handler that says it for an unhandled std::bad_alloc; set again for each file worked on.
+void setOutOfMemoryReport(const char* command, const std::string& file, int status);
 
 } // namespace cli

@@ -277,6 +277,7 @@ int runRound(const RoundOptions& options)
     std::size_t failed = 0, paths = 0, done = 0;
     long corners = 0;
     for (const std::string& input : options.inputs) {
+        setOutOfMemoryReport("round", input, kFailed);
         if (progress)
             drawProgress(done, options.inputs.size(), fs::path(input).filename().string());
         const fs::path out = options.output.empty() ? fs::path(options.outputDir) / fs::path(input).filename()

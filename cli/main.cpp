@@ -56,6 +56,7 @@ bool isSvg(const std::string& file)
 
 int info(const std::string& file)
 {
+    cli::setOutOfMemoryReport("info", file, kBadFile);
     try {
         std::string text = minihost::describeDocument(*minihost::DocumentFile::load(file));
         std::cout << text;
@@ -68,6 +69,7 @@ int info(const std::string& file)
 
 int render(const std::string& in, const std::string& out, int width, bool showAnchors)
 {
+    cli::setOutOfMemoryReport("render", in, kBadFile);
     namespace render = minihost::render;
     render::RenderOptions options;
     options.width = width;
@@ -94,6 +96,7 @@ int render(const std::string& in, const std::string& out, int width, bool showAn
 
 int play(const std::string& script, const minihost::HostOptions& options)
 {
+    cli::setOutOfMemoryReport("play", script, 2);
     minihost::Host host(options);
     minihost::Session session(host, std::cout, std::cerr);
     return session.runFile(script);
