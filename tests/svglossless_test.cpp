@@ -277,8 +277,8 @@ TEST(SvgLossless, RoundKeepsFilesAndUnitsAndRoundsCornersWhereEndsMeet)
     Cli k = runCli("round --keep-open --convex 1 --concave 0 -o " + quote(dir / "open.svg") + " " +
                    quote(dir / "icon.svg"));
     ASSERT_EQ(k.status, 0) << k.err;
-    const Art& open = named(*DocumentFile::load(dir / "open.svg"), "sq");
-    EXPECT_FALSE(open.closed);
+    auto openDoc = DocumentFile::load(dir / "open.svg");
+    EXPECT_FALSE(named(*openDoc, "sq").closed);
 }
 
 TEST(SvgLossless, CommandsRefuseHostileFilesWithoutOutput)
