@@ -1679,8 +1679,12 @@ std::string pathData(const Art& a, const Coords& coords)
     if (a.closed) {
         const CCPathSegment& last = s.back();
         // The closing curve is written unless it is straight (Z draws that); a single anchor may close
-        // on itself through its two handles.
-        if (!(samePoint(last.out, last.anchor) && samePoint(s[0].in, s[0].anchor)))
+        // on itself through its two handles. A last anchor on the start would be taken for the closing
+        // point by a reader: the closing segment is then written too, and that is the point it drops.
+        const bool straight = samePoint(last.out, last.anchor) && samePoint(s[0].in, s[0].anchor);
+        const bool lastOnStart =
+            s.size() > 1 && std::hypot(last.anchor.x - s[0].anchor.x, last.anchor.y - s[0].anchor.y) <= kCloseSnap;
+        if (!straight || lastOnStart)
             curve(last, s[0]);
         d += " Z";
     }
@@ -1698,7 +1702,7 @@ std::string compoundData(const Document& doc, const Art& a, const Coords& coords
             continue; // only paths draw in a compound path
         if (style && !*style)
             *style = &c.style;
-        d += (d.empty() ? "" : " ") + pathData(c, coords);
+        d.append(d.empty() ? "" : " ").append(pathData(c, coords));
     }
     return d;
 }
@@ -1710,7 +1714,7 @@ std::string selectionText(const Art& a)
         return "";
     std::string t;
     for (std::size_t i = 0; i < a.selection.size(); ++i)
-        t += (i ? " " : "") + std::to_string(a.selection[i]);
+        t.append(i ? " " : "").append(std::to_string(a.selection[i]));
     return t;
 }
 
@@ -1945,7 +1949,7 @@ class Writer {
 class Splicer {
   public:
     Splicer(const Document& doc, const Source& source, const std::string& file)
-        : doc_(doc), src_(source), xml_(source.xml), file_(file), ctm_(source.xml, file)
+        : doc_(doc), src_(source), xml_(source.xml), ctm_(source.xml, file)
     {
     }
 
@@ -2348,7 +2352,6 @@ class Splicer {
     const Document& doc_;
     const Source& src_;
     const XmlText& xml_;
-    const std::string& file_;
     Reader ctm_;
     std::vector<Edit> edits_;
     std::map<std::uint32_t, TagEdit> tags_;

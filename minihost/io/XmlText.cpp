@@ -300,7 +300,7 @@ void XmlText::parse()
             }
             if (i >= n)
                 fail(elements_[stack.back().element].start,
-                     "<" + std::string(name(stack.back().element)) + "> is not closed");
+                     std::string("<").append(name(stack.back().element)).append("> is not closed"));
         }
         // At '<'.
         if (startsWith(text_, i, "<?")) {

@@ -1,5 +1,7 @@
 #include "ModelCompare.h"
 
+#include <nlohmann/json.hpp>
+
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -110,7 +112,9 @@ class Comparer {
         for (std::size_t i = 0; i < p->effects.size(); ++i)
             if (!same(p->effects[i], q->effects[i]))
                 return at + ": effect " + std::to_string(i) + " (" + p->effects[i].effect + ") differs";
-        if (p->extra != q->extra)
+        // Kept keys are compared as JSON values: a real 0.0 written as 0 is the same key with the same value.
+        if (p->extra != q->extra && nlohmann::json::parse(p->extra, nullptr, false) !=
+                                        nlohmann::json::parse(q->extra, nullptr, false))
             return at + ": kept keys " + p->extra + " against " + q->extra;
         if ((p->result == 0) != (q->result == 0))
             return at + ": only one has an effect result";
