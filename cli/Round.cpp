@@ -1,5 +1,7 @@
 #include "Round.h"
 
+#include "Command.h"
+
 #include "Commands.h"
 #include "MemoryFailures.h"
 #include "MemoryReserve.h"
@@ -387,6 +389,41 @@ int runRound(const RoundOptions& options)
         std::cout << "; " << failed << " failed";
     std::cout << '\n';
     return failed || sheetFailed ? kFailed : 0;
+}
+
+Command addRoundCommand(CLI::App& app)
+{
+    auto round = std::make_shared<RoundOptions>();
+    auto pluginsDir = std::make_shared<std::string>();
+    CLI::App* roundCmd = app.add_subcommand(
+        "round", "Smart Rounding of whole documents (.svg or .json). A subpath whose last anchor meets its first "
+                 "(within 0.1 unit) without a closing Z is closed first, so that corner is rounded too; it is "
+                 "written closed only when a corner of it was rounded (--keep-open turns this off).");
+    roundCmd->add_option("IN", round->inputs, "Documents to round")->required();
+    roundCmd->add_option("-o", round->output, "The output document (one input)");
+    roundCmd->add_option("--out-dir", round->outputDir, "Folder for the outputs, named as the inputs");
+    roundCmd->add_option("--convex", round->convex,
+                         "Most length along a convex corner: a bare number is in the document's units (an SVG "
+                         "file's viewBox units); 5mm, 0.1in, 2pt, 3px are lengths on the page");
+    roundCmd->add_option("--concave", round->concave, "Most length along a concave corner");
+    roundCmd->add_option("--ignore-above", round->angle, "Leave corners with an inner angle this wide or wider (degrees)");
+    roundCmd->add_flag("--selected-only", round->selectedOnly, "Keep the file's selection; round anchors in state 1 only");
+    roundCmd->add_flag("--keep-open", round->keepOpen, "Leave subpaths whose ends meet without a closing Z open");
+    roundCmd->add_option("--compare", round->compareSheet, "Also write a before/after sheet of the documents (PNG)");
+    roundCmd->add_option("--plugins", *pluginsDir, "Folder searched for the plug-in");
+    return {roundCmd, [round, pluginsDir]() {
+                if (!pluginsDir->empty())
+                    round->host.pluginsDir = *pluginsDir;
+                try {
+                    return runRound(*round);
+                } catch (const std::bad_alloc&) {
+                    std::cerr << "curvicraft round: out of memory (the system gave no more memory)\n";
+                    return kFailed;
+                } catch (const std::exception& e) {
+                    std::cerr << "curvicraft round: " << e.what() << '\n';
+                    return kFailed;
+                }
+            }};
 }
 
 } // namespace cli
