@@ -3,9 +3,11 @@
 #include "Session.h"
 #include "io/DocumentFile.h"
 #include "render/Render.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,11 +30,13 @@ struct RenderFiles : ::testing::Test {
         std::ofstream(dir / name) << text;
         return dir / name;
     }
+    // Runs the command line; its errors are left in errors().
     int cli(const std::string& args)
     {
         std::string cmd = std::string(CURVICRAFT_CLI_PATH) + " " + args + " 2>" + (dir / "err.txt").string();
         return WEXITSTATUS(std::system(cmd.c_str()));
     }
+    std::string errors() const { return testfiles::readFile(dir / "err.txt"); }
 };
 
 bool white(Rgba p) { return p.r == 255 && p.g == 255 && p.b == 255; }
@@ -150,7 +154,6 @@ TEST_F(RenderFiles, BadInputsGiveAnErrorAndNoPicture)
     };
     for (const Case& c : {
              Case{"missing document", (dir / "none.json").string() + " -o " + (dir / "a.png").string(), 1},
-             Case{"unwritable picture", doc.string() + " -o " + (dir / "no" / "a.png").string(), 1},
              Case{"width out of range", doc.string() + " -o " + (dir / "a.png").string() + " --width 0", 105},
              Case{"width too large", doc.string() + " -o " + (dir / "a.png").string() + " --width 100000", 105},
          }) {
@@ -267,13 +270,160 @@ TEST_F(RenderFiles, CompareSheetShowsBeforeAndAfter)
                   sheet.string() + " >/dev/null"),
               0);
     const Picture p = minihost::render::readPng(sheet);
-    // Two 320-pixel columns with 16-pixel margins, below a 20-pixel caption line.
+    // Two 320-pixel columns with 16-pixel margins; the row's pictures end 16 pixels above the bottom.
     ASSERT_EQ(p.width, 3 * 16 + 2 * 320);
-    ASSERT_EQ(p.height, 16 + 20 + 320 + 16);
-    const int top = 36, left = 16, right = 16 * 2 + 320;
+    ASSERT_GE(p.height, 16 + 20 + 320 + 16);
+    const int top = p.height - 16 - 320, left = 16, right = 16 * 2 + 320;
     EXPECT_TRUE(near(p.at(left + 1, top + 1), 0, 0, 0, 10)) << "before: the sharp corner is filled";
     EXPECT_TRUE(white(p.at(right + 1, top + 1))) << "after: the corner is rounded off";
     EXPECT_TRUE(near(p.at(right + 160, top + 160), 0, 0, 0, 10)) << "after: the middle stays filled";
+}
+
+// How many pixels of two pictures of one size differ by more than a little in some channel.
+int differingPixels(const Picture& a, const Picture& b)
+{
+    int n = 0;
+    for (int row = 0; row < a.height; ++row)
+        for (int col = 0; col < a.width; ++col) {
+            Rgba p = a.at(col, row), q = b.at(col, row);
+            n += std::abs(p.r - q.r) > 48 || std::abs(p.g - q.g) > 48 || std::abs(p.b - q.b) > 48 ? 1 : 0;
+        }
+    return n;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The output's extension, in any case, picks PNG pixels or SVG and PDF vectors of the same drawing and size.
+TEST_F(RenderFiles, PictureFormatFollowsTheExtension)
+{
+    fs::path doc = write("page.json", pageDocument());
+    ASSERT_EQ(cli("render " + doc.string() + " -o " + (dir / "p.png").string() + " --width 400"), 0) << errors();
+    ASSERT_EQ(cli("render " + doc.string() + " -o " + (dir / "p.SVG").string() + " --width 400"), 0) << errors();
+    ASSERT_EQ(cli("render " + doc.string() + " -o " + (dir / "p.Pdf").string() + " --width 400"), 0) << errors();
+    const Picture png = minihost::render::readPng(dir / "p.png");
+
+    // The SVG: paths, no picture inside, 400 x 200 CSS pixels; drawn again, it is the PNG.
+    const std::string svg = testfiles::readFile(dir / "p.SVG");
+    EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
+    EXPECT_TRUE(contains(svg, R"(width="400px" height="200px" viewBox="0 0 400 200")")) << svg.substr(0, 300);
+    EXPECT_TRUE(contains(svg, "<path") && contains(svg, " d=\"M ")) << "drawn as vectors";
+    EXPECT_FALSE(contains(svg, "<image")) << "no embedded pixels";
+    ASSERT_EQ(cli("render " + (dir / "p.SVG").string() + " -o " + (dir / "again.png").string()), 0) << errors();
+    const Picture again = minihost::render::readPng(dir / "again.png");
+    ASSERT_EQ(again.width, 400);
+    ASSERT_EQ(again.height, 200);
+    EXPECT_LT(differingPixels(png, again), 400 * 200 / 200) << "the SVG shows what the PNG shows";
+    EXPECT_TRUE(near(again.at(60, 140), 255, 0, 0)) << "the red square";
+
+    // The PDF: a page of 400 x 200 points, vectors only.
+    const std::string pdf = testfiles::readFile(dir / "p.Pdf");
+    EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+    EXPECT_TRUE(contains(pdf, "/MediaBox [ 0 0 400 200 ]")) << pdf.substr(0, 400);
+    EXPECT_FALSE(contains(pdf, "/Image")) << "no embedded pixels";
+
+    // With --show-anchors the selection marks are vectors too, in the selection colour.
+    ASSERT_EQ(cli("render " + doc.string() + " --show-anchors -o " + (dir / "sel.svg").string()), 0) << errors();
+    const std::string marked = testfiles::readFile(dir / "sel.svg");
+    EXPECT_TRUE(contains(marked, "rgb(10%,35%,100%)")) << "selection blue";
+    EXPECT_FALSE(contains(svg, "rgb(10%,35%,100%)"));
+    EXPECT_FALSE(contains(marked, "<image"));
+}
+
+// An .svg document drawn by librsvg goes onto the SVG and PDF pages as vectors: text and curves stay paths.
+TEST_F(RenderFiles, SvgDocumentsAsVectorPictures)
+{
+    fs::path in = write("in.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" viewBox="0 0 60 30">)"
+                                  R"(<circle cx="15" cy="15" r="10" fill="#0000ff"/><text x="30" y="20">Hi</text></svg>)");
+    ASSERT_EQ(cli("render " + in.string() + " -o " + (dir / "in.png").string()), 0) << errors();
+    ASSERT_EQ(cli("render " + in.string() + " -o " + (dir / "out.svg").string()), 0) << errors();
+    ASSERT_EQ(cli("render " + in.string() + " -o " + (dir / "out.pdf").string() + " --width 240"), 0) << errors();
+    const std::string svg = testfiles::readFile(dir / "out.svg");
+    EXPECT_TRUE(contains(svg, R"(width="120px" height="60px")")) << svg.substr(0, 300);
+    EXPECT_TRUE(contains(svg, "<path") && !contains(svg, "<image")) << svg;
+    EXPECT_FALSE(contains(svg, "<text")) << "the text is drawn as its glyphs' outlines";
+    EXPECT_TRUE(contains(testfiles::readFile(dir / "out.pdf"), "/MediaBox [ 0 0 240 120 ]"));
+    EXPECT_FALSE(contains(testfiles::readFile(dir / "out.pdf"), "/Image"));
+    ASSERT_EQ(cli("render " + (dir / "out.svg").string() + " -o " + (dir / "again.png").string()), 0) << errors();
+    const Picture direct = minihost::render::readPng(dir / "in.png"), again = minihost::render::readPng(dir / "again.png");
+    ASSERT_EQ(again.width, direct.width);
+    ASSERT_EQ(again.height, direct.height);
+    EXPECT_EQ(differingPixels(direct, again), 0);
+    EXPECT_TRUE(near(direct.at(30, 30), 0, 0, 255, 10)) << "the circle's centre";
+}
+
+TEST_F(RenderFiles, PictureFormatsOtherThanPngSvgPdfAreRefusedBeforeAnyWork)
+{
+    fs::path doc = write("page.json", pageDocument());
+    struct Case {
+        fs::path out;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{dir / "x.jpg", ": cannot write .jpg pictures; use .png, .svg or .pdf"},
+             Case{dir / "new" / "x.GIF", ": cannot write .GIF pictures; use .png, .svg or .pdf"},
+             Case{dir / "x", ": cannot tell what picture to write without an extension; use .png, .svg or .pdf"},
+             Case{dir / "x.png.txt", ": cannot write .txt pictures"},
+         }) {
+        // Refused even for a document that cannot be read: the mistake is in the command line.
+        for (const fs::path& in : {doc, dir / "none.json"}) {
+            EXPECT_EQ(cli("render " + in.string() + " -o " + c.out.string()), 2) << c.out;
+            EXPECT_TRUE(contains(errors(), "curvicraft render: " + c.out.string() + c.message)) << errors();
+            EXPECT_FALSE(fs::exists(c.out)) << c.out;
+            EXPECT_FALSE(fs::exists(dir / "new")) << "no folder made for a refused picture";
+        }
+    }
+}
+
+TEST_F(RenderFiles, MissingFoldersOfThePictureAreMade)
+{
+    fs::path doc = write("page.json", pageDocument());
+    for (const char* name : {"a.png", "b.svg", "c.pdf"}) {
+        const fs::path out = dir / "made" / "deeper" / name;
+        ASSERT_EQ(cli("render " + doc.string() + " -o " + out.string()), 0) << errors();
+        EXPECT_GT(fs::file_size(out), 100u) << name;
+    }
+    EXPECT_EQ(minihost::render::readPng(dir / "made" / "deeper" / "a.png").width, 200);
+    // Nothing is made when there is nothing to write: a document that cannot be read...
+    EXPECT_EQ(cli("render " + (dir / "none.json").string() + " -o " + (dir / "other" / "a.png").string()), 1);
+    EXPECT_FALSE(fs::exists(dir / "other"));
+    // ... and a folder that cannot be made is an error naming the picture.
+    const fs::path underFile = dir / "page.json" / "a.png";
+    EXPECT_EQ(cli("render " + doc.string() + " -o " + underFile.string()), 1);
+    EXPECT_TRUE(contains(errors(), "curvicraft render: " + underFile.string() + ": cannot make the folder")) << errors();
+}
+
+// A write that fails halfway (here: no file may grow) leaves no partial picture and no temporary file, and a
+// picture already there as it was.
+TEST_F(RenderFiles, FailedWriteLeavesNoPartialPicture)
+{
+    fs::path doc = write("page.json", pageDocument());
+    for (const char* name : {"new.png", "new.svg", "new.pdf", "old.png", "old.svg", "old.pdf"}) {
+        const fs::path out = dir / name;
+        const bool existing = name[0] == 'o';
+        if (existing)
+            write(name, "earlier picture");
+        // The messages come through a pipe: no file can be written under the limit.
+        const std::string cmd = "ulimit -f 0; exec " + std::string(CURVICRAFT_CLI_PATH) + " render " + doc.string() +
+                                " -o " + out.string() + " 2>&1";
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string messages;
+        char buffer[256];
+        while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            messages.append(buffer, n);
+        const int status = ::pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << name << ": " << status;
+        EXPECT_TRUE(contains(messages, "curvicraft render: " + out.string() +
+                                           ": cannot write the picture: File too large; nothing was written"))
+            << messages;
+        if (existing)
+            EXPECT_EQ(testfiles::readFile(out), "earlier picture") << name;
+        else
+            EXPECT_FALSE(fs::exists(out)) << name;
+        for (const auto& entry : fs::directory_iterator(dir))
+            EXPECT_NE(entry.path().filename().string().rfind(std::string(".") + name, 0), 0u)
+                << "temporary file left: " << entry.path();
+    }
 }
 
 } // namespace

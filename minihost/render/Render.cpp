@@ -2,6 +2,7 @@
 
 #include "io/FileBytes.h"
 #include "io/FormatCommon_p.h"
+#include "render/Render_p.h"
 
 #include <cairo.h>
 #include <fcntl.h>
@@ -25,16 +26,11 @@
 
 namespace minihost::render {
 
-namespace {
+using detail::Context;
+using detail::newSurface;
+using detail::Surface;
 
-struct SurfaceDeleter {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-    void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using Context = std::unique_ptr<cairo_t, ContextDeleter>;
+namespace {
 
 constexpr double kGuideWidth = 1;         // pixels
 constexpr double kSelectionWidth = 1;     // pixels
@@ -340,6 +336,10 @@ void paintOverlay(cairo_t* cr, const ViewDrawing& d, PageTransform t)
     }
 }
 
+} // namespace
+
+namespace detail {
+
 Picture fromSurface(cairo_surface_t* s)
 {
     cairo_surface_flush(s);
@@ -372,8 +372,7 @@ Surface newSurface(int width, int height)
     return s;
 }
 
-// Copies a picture onto a surface at (x, y).
-void place(cairo_t* cr, const Picture& p, double x, double y)
+void paintPicture(cairo_t* cr, const Picture& p, double x, double y, double scale)
 {
     if (p.width <= 0 || p.height <= 0)
         return;
@@ -384,11 +383,23 @@ void place(cairo_t* cr, const Picture& p, double x, double y)
         std::memcpy(data + static_cast<std::size_t>(row) * stride, &p.pixels[static_cast<std::size_t>(row) * p.width],
                     static_cast<std::size_t>(p.width) * 4);
     cairo_surface_mark_dirty(s.get());
-    cairo_set_source_surface(cr, s.get(), x, y);
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, s.get(), 0, 0);
     cairo_paint(cr);
+    cairo_restore(cr);
 }
 
-} // namespace
+int wholePixels(double size)
+{
+    return std::max(1, static_cast<int>(std::ceil(size - 1e-9)));
+}
+
+} // namespace detail
+
+using detail::fromSurface;
+using detail::paintPicture;
 
 Rgba Picture::at(int col, int row) const
 {
@@ -411,25 +422,44 @@ double pictureScale(const Document& doc, const RenderOptions& options)
     return scale;
 }
 
+namespace {
+
+// The page over white, as a host shows it: the same drawing for pixels and for vectors.
+void drawDocument(cairo_t* cr, const Document& doc, double scale, const RenderOptions& options,
+                  const ViewDrawing* overlay)
+{
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    PageTransform t{scale, doc.height};
+    Painter(doc, cr, t, options.showSelection).page();
+    if (overlay)
+        paintOverlay(cr, *overlay, t);
+    if (cairo_status(cr) == CAIRO_STATUS_NO_MEMORY)
+        throw std::bad_alloc();
+    if (cairo_status(cr) != CAIRO_STATUS_SUCCESS)
+        throw RenderError(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr)));
+}
+
+} // namespace
+
 Picture renderDocument(const Document& doc, const RenderOptions& options, const ViewDrawing* overlay)
 {
     double scale = pictureScale(doc, options);
-    int w = std::max(1, static_cast<int>(std::ceil(doc.width * scale - 1e-9)));
-    int h = std::max(1, static_cast<int>(std::ceil(doc.height * scale - 1e-9)));
-    Surface surface = newSurface(w, h);
+    Surface surface = newSurface(detail::wholePixels(doc.width * scale), detail::wholePixels(doc.height * scale));
     Context cr(cairo_create(surface.get()));
-    cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_DEFAULT);
-    cairo_set_source_rgb(cr.get(), 1, 1, 1);
-    cairo_paint(cr.get());
-    PageTransform t{scale, doc.height};
-    Painter(doc, cr.get(), t, options.showSelection).page();
-    if (overlay)
-        paintOverlay(cr.get(), *overlay, t);
-    if (cairo_status(cr.get()) == CAIRO_STATUS_NO_MEMORY)
-        throw std::bad_alloc();
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS)
-        throw RenderError(std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr.get())));
+    drawDocument(cr.get(), doc, scale, options, overlay);
     return fromSurface(surface.get());
+}
+
+void writeDocumentPicture(const Document& doc, const RenderOptions& options, const std::filesystem::path& file)
+{
+    const PictureFormat format = pictureFormatOf(file);
+    const double scale = pictureScale(doc, options);
+    const std::string bytes = detail::encodePicture(format, doc.width * scale, doc.height * scale,
+                                                    [&](cairo_t* cr) { drawDocument(cr, doc, scale, options, nullptr); });
+    detail::makeFolderFor(file);
+    io::writeFileAtomically(file, bytes, "the picture");
 }
 
 Picture renderHostView(Host& host, RenderOptions options)
@@ -488,28 +518,21 @@ std::optional<double> cssPixels(gboolean given, const RsvgLength& length)
     }
 }
 
-// Draws the text in this process; renderSvg runs it in a child process.
-Picture drawSvg(std::string_view svg, const std::string& name, const RenderOptions& options)
-{
-    if (svg.empty())
-        throw RenderError(name + ": cannot draw the SVG: the file is empty");
-    GError* error = nullptr;
-    // No base file is given: references to other files cannot be resolved, so nothing outside the text is
-    // ever read. The parser keeps its default limits on nesting and on the number of elements.
-    SvgHandle handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
-    ErrorHolder held(error);
-    if (!handle)
-        throw RenderError(name + ": cannot draw the SVG: " + messageOf(error, "not an SVG document"));
-    rsvg_handle_set_dpi(handle.get(), 96);
+// The drawing's page in CSS pixels and the scale it is drawn at.
+struct SvgPage {
+    double width = 0, height = 0, scale = 1;
+};
 
+SvgPage svgPage(RsvgHandle* handle, const std::string& name, const RenderOptions& options)
+{
     gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
     RsvgLength width{}, height{};
     RsvgRectangle viewBox{};
-    rsvg_handle_get_intrinsic_dimensions(handle.get(), &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &width, &hasHeight, &height, &hasViewBox, &viewBox);
     std::optional<double> w = cssPixels(hasWidth, width), h = cssPixels(hasHeight, height);
     if (double cw = 0, ch = 0;
         hasWidth && hasHeight && (!w || !h) && width.unit != RSVG_UNIT_PERCENT && height.unit != RSVG_UNIT_PERCENT &&
-        rsvg_handle_get_intrinsic_size_in_pixels(handle.get(), &cw, &ch)) {
+        rsvg_handle_get_intrinsic_size_in_pixels(handle, &cw, &ch)) {
         w = cw; // em and ex, as librsvg measures them
         h = ch;
     }
@@ -538,26 +561,63 @@ Picture drawSvg(std::string_view svg, const std::string& name, const RenderOptio
     if (std::ceil(docWidth * scale) > kMaxSide || std::ceil(docHeight * scale) > kMaxSide)
         throw RenderError(name + ": the picture would be larger than " + std::to_string(kMaxSide) +
                           " pixels a side");
-    int pw = std::max(1, static_cast<int>(std::ceil(docWidth * scale - 1e-9)));
-    int ph = std::max(1, static_cast<int>(std::ceil(docHeight * scale - 1e-9)));
-    Surface surface = newSurface(pw, ph);
-    Context cr(cairo_create(surface.get()));
-    cairo_set_source_rgb(cr.get(), 1, 1, 1); // the white page of every picture
-    cairo_paint(cr.get());
-    cairo_scale(cr.get(), scale, scale);
-    RsvgRectangle viewport{0, 0, docWidth, docHeight};
-    if (!rsvg_handle_render_document(handle.get(), cr.get(), &viewport, &error)) {
-        held.reset(error);
-        throw RenderError(name + ": cannot draw the SVG: " + messageOf(error, "librsvg failed"));
-    }
-    if (cairo_status(cr.get()) == CAIRO_STATUS_NO_MEMORY)
-        throw std::bad_alloc();
-    return fromSurface(surface.get());
+    return {docWidth, docHeight, scale};
 }
 
+// What is made of SVG text: a picture, or the bytes of a vector file.
+struct SvgDrawing {
+    Picture picture;
+    std::string file;
+};
 
-// What the child process reports: a kind, then the picture, or a message.
-enum class SvgOutcome : std::int32_t { Picture, RenderError, OutOfMemory, Failed };
+// Draws the text in this process, as a picture or, given a format, as a file; renderSvg and
+// writeSvgPicture run it in a child process.
+SvgDrawing drawSvg(std::string_view svg, const std::string& name, const RenderOptions& options,
+                   std::optional<PictureFormat> fileFormat)
+{
+    if (svg.empty())
+        throw RenderError(name + ": cannot draw the SVG: the file is empty");
+    GError* error = nullptr;
+    // No base file is given: references to other files cannot be resolved, so nothing outside the text is
+    // ever read. The parser keeps its default limits on nesting and on the number of elements.
+    SvgHandle handle(rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &error));
+    ErrorHolder held(error);
+    if (!handle)
+        throw RenderError(name + ": cannot draw the SVG: " + messageOf(error, "not an SVG document"));
+    rsvg_handle_set_dpi(handle.get(), 96);
+    const SvgPage page = svgPage(handle.get(), name, options);
+
+    auto draw = [&](cairo_t* cr) {
+        cairo_set_source_rgb(cr, 1, 1, 1); // the white page of every picture
+        cairo_paint(cr);
+        cairo_scale(cr, page.scale, page.scale);
+        RsvgRectangle viewport{0, 0, page.width, page.height};
+        GError* drawError = nullptr;
+        if (!rsvg_handle_render_document(handle.get(), cr, &viewport, &drawError)) {
+            ErrorHolder heldDrawError(drawError);
+            throw RenderError(name + ": cannot draw the SVG: " + messageOf(drawError, "librsvg failed"));
+        }
+        if (cairo_status(cr) == CAIRO_STATUS_NO_MEMORY)
+            throw std::bad_alloc();
+    };
+    SvgDrawing out;
+    if (fileFormat) {
+        out.file = detail::encodePicture(*fileFormat, page.width * page.scale, page.height * page.scale, draw);
+    } else {
+        Surface surface = newSurface(detail::wholePixels(page.width * page.scale),
+                                     detail::wholePixels(page.height * page.scale));
+        Context cr(cairo_create(surface.get()));
+        draw(cr.get());
+        out.picture = fromSurface(surface.get());
+    }
+    return out;
+}
+
+// What the child process reports: a kind, then the picture, the file's bytes, or a message.
+enum class SvgOutcome : std::int32_t { Picture, File, RenderError, OutOfMemory, Failed };
+
+// The largest vector file taken from the child.
+constexpr std::uint64_t kMaxSvgFileBytes = std::uint64_t{1} << 32;
 
 bool writeAll(int fd, const void* data, std::size_t size)
 {
@@ -602,14 +662,15 @@ bool readAll(int fd, void* data, std::size_t size, std::chrono::steady_clock::ti
 }
 
 // The child: draws, reports through the pipe and ends without running the parent's exit handlers.
-[[noreturn]] void drawSvgInChild(int fd, std::string_view svg, const std::string& name, const RenderOptions& options)
+[[noreturn]] void drawSvgInChild(int fd, std::string_view svg, const std::string& name, const RenderOptions& options,
+                                 std::optional<PictureFormat> fileFormat)
 {
     SvgOutcome outcome = SvgOutcome::Failed;
     std::string message;
-    Picture picture;
+    SvgDrawing drawing;
     try {
-        picture = drawSvg(svg, name, options);
-        outcome = SvgOutcome::Picture;
+        drawing = drawSvg(svg, name, options, fileFormat);
+        outcome = fileFormat ? SvgOutcome::File : SvgOutcome::Picture;
     } catch (const RenderError& e) {
         outcome = SvgOutcome::RenderError;
         message = e.what();
@@ -620,9 +681,14 @@ bool readAll(int fd, void* data, std::size_t size, std::chrono::steady_clock::ti
     }
     bool ok = writeAll(fd, &outcome, sizeof outcome);
     if (outcome == SvgOutcome::Picture) {
+        const Picture& picture = drawing.picture;
         const std::int32_t size[2] = {picture.width, picture.height};
         ok = ok && writeAll(fd, size, sizeof size) &&
              writeAll(fd, picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t));
+    } else if (outcome == SvgOutcome::File) {
+        const std::uint64_t length = drawing.file.size();
+        ok = ok && length <= kMaxSvgFileBytes && writeAll(fd, &length, sizeof length) &&
+             writeAll(fd, drawing.file.data(), drawing.file.size());
     } else {
         const auto length = static_cast<std::uint32_t>(message.size());
         ok = ok && writeAll(fd, &length, sizeof length) && writeAll(fd, message.data(), message.size());
@@ -630,12 +696,11 @@ bool readAll(int fd, void* data, std::size_t size, std::chrono::steady_clock::ti
     ::_exit(ok ? 0 : 1);
 }
 
-} // namespace
-
-Picture renderSvg(std::string_view svg, const std::string& name, const RenderOptions& options)
+// librsvg runs in a child process: it ends the process when an allocation fails, may crash on hostile
+// text, and may take very long on it. In a child, each of those becomes an error naming the file.
+SvgDrawing drawSvgIsolated(std::string_view svg, const std::string& name, const RenderOptions& options,
+                           std::optional<PictureFormat> fileFormat)
 {
-    // librsvg runs in a child process: it ends the process when an allocation fails, may crash on hostile
-    // text, and may take very long on it. In a child, each of those becomes an error naming the file.
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         throw RenderError(name + ": cannot draw the SVG: " + std::strerror(errno));
@@ -652,7 +717,7 @@ Picture renderSvg(std::string_view svg, const std::string& name, const RenderOpt
     }
     if (pid == 0) {
         ::close(fds[0]);
-        drawSvgInChild(fds[1], svg, name, options);
+        drawSvgInChild(fds[1], svg, name, options, fileFormat);
     }
     ::close(fds[1]);
     struct Child {
@@ -694,20 +759,33 @@ Picture renderSvg(std::string_view svg, const std::string& name, const RenderOpt
     SvgOutcome outcome{};
     if (!readAll(fds[0], &outcome, sizeof outcome, deadline))
         throw stopped();
-    if (outcome == SvgOutcome::Picture) {
+    SvgDrawing drawing;
+    if (outcome == SvgOutcome::Picture && !fileFormat) {
         std::int32_t size[2] = {};
         if (!readAll(fds[0], size, sizeof size, deadline) || size[0] <= 0 || size[1] <= 0 || size[0] > kMaxSide ||
             size[1] > kMaxSide)
             throw stopped();
-        Picture picture;
+        Picture& picture = drawing.picture;
         picture.width = size[0];
         picture.height = size[1];
         picture.pixels.resize(static_cast<std::size_t>(size[0]) * static_cast<std::size_t>(size[1]));
         if (!readAll(fds[0], picture.pixels.data(), picture.pixels.size() * sizeof(std::uint32_t), deadline))
             throw stopped();
         child.wait();
-        return picture;
+        return drawing;
     }
+    if (outcome == SvgOutcome::File && fileFormat) {
+        std::uint64_t length = 0;
+        if (!readAll(fds[0], &length, sizeof length, deadline) || length > kMaxSvgFileBytes)
+            throw stopped();
+        drawing.file.resize(static_cast<std::size_t>(length));
+        if (!readAll(fds[0], drawing.file.data(), drawing.file.size(), deadline))
+            throw stopped();
+        child.wait();
+        return drawing;
+    }
+    if (outcome == SvgOutcome::Picture || outcome == SvgOutcome::File)
+        throw stopped();
     std::uint32_t length = 0;
     if (!readAll(fds[0], &length, sizeof length, deadline) || length > (1u << 20))
         throw stopped();
@@ -723,6 +801,29 @@ Picture renderSvg(std::string_view svg, const std::string& name, const RenderOpt
     default:
         throw RenderError(name + ": cannot draw the SVG: " + message);
     }
+}
+
+} // namespace
+
+Picture renderSvg(std::string_view svg, const std::string& name, const RenderOptions& options)
+{
+    return std::move(drawSvgIsolated(svg, name, options, std::nullopt).picture);
+}
+
+void writeSvgPicture(std::string_view svg, const std::string& name, const RenderOptions& options,
+                     const std::filesystem::path& file)
+{
+    const PictureFormat format = pictureFormatOf(file);
+    std::string bytes;
+    if (format == PictureFormat::Png) {
+        const Picture picture = renderSvg(svg, name, options);
+        bytes = detail::encodePicture(format, picture.width, picture.height,
+                                      [&](cairo_t* cr) { paintPicture(cr, picture, 0, 0); });
+    } else {
+        bytes = std::move(drawSvgIsolated(svg, name, options, format).file);
+    }
+    detail::makeFolderFor(file);
+    io::writeFileAtomically(file, bytes, "the picture");
 }
 
 namespace {
@@ -774,45 +875,19 @@ Picture beforeAfterSheet(const std::vector<std::pair<Picture, Picture>>& rows)
     cairo_show_text(cr.get(), "after");
     int y = kMargin + kSheetCaption;
     for (const auto& [before, after] : rows) {
-        place(cr.get(), before, kMargin, y);
-        place(cr.get(), after, 2 * kMargin + colWidth, y);
+        paintPicture(cr.get(), before, kMargin, y);
+        paintPicture(cr.get(), after, 2 * kMargin + colWidth, y);
         y += std::max(before.height, after.height) + kMargin;
     }
     return fromSurface(surface.get());
 }
 
-namespace {
-
-// cairo hands the PNG over in pieces; they are gathered in memory so that the file is written in one go.
-// No exception may cross cairo and libpng: a failure to grow the buffer is reported as cairo's own.
-cairo_status_t appendPngBytes(void* closure, const unsigned char* data, unsigned int length)
-{
-    try {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-        return CAIRO_STATUS_SUCCESS;
-    } catch (const std::bad_alloc&) {
-        return CAIRO_STATUS_NO_MEMORY;
-    } catch (...) {
-        return CAIRO_STATUS_WRITE_ERROR;
-    }
-}
-
-} // namespace
-
 void writePng(const Picture& picture, const std::filesystem::path& file)
 {
     if (picture.width <= 0 || picture.height <= 0)
         throw RenderError(file.string() + ": the picture is empty");
-    Surface s = newSurface(picture.width, picture.height);
-    Context cr(cairo_create(s.get()));
-    place(cr.get(), picture, 0, 0);
-    cairo_surface_flush(s.get());
-    std::string png;
-    cairo_status_t st = cairo_surface_write_to_png_stream(s.get(), appendPngBytes, &png);
-    if (st == CAIRO_STATUS_NO_MEMORY)
-        throw std::bad_alloc();
-    if (st != CAIRO_STATUS_SUCCESS)
-        throw RenderError(file.string() + ": cannot write the picture (" + cairo_status_to_string(st) + ")");
+    const std::string png = detail::encodePicture(PictureFormat::Png, picture.width, picture.height,
+                                                  [&](cairo_t* cr) { paintPicture(cr, picture, 0, 0); });
     try {
         io::writeFileAtomically(file, png, "the picture");
     } catch (const FileError& e) {

@@ -1,4 +1,4 @@
-// Pictures of documents: the page as a host shows it, drawn with cairo into an image.
+// Pictures of documents: the page as a host shows it, drawn with cairo into an image or, for files, as SVG and PDF vectors.
 //
 // Document coordinates are y-up with the page from (0, 0) to (width, height); a picture shows the page the
 // right way up, pixel (col, row) covering document point (col / scale, height - row / scale). Paths are
@@ -10,6 +10,7 @@
 
 #include "Document.h"
 #include "Host.h"
+#include "io/FileError.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -78,7 +79,29 @@ Picture beforeAfterSheet(const std::vector<std::pair<Picture, Picture>>& rows);
 // Whether beforeAfterSheet can make a sheet of these rows (no side larger than kMaxSide).
 bool sheetFits(const std::vector<std::pair<Picture, Picture>>& rows);
 
+// Writes the picture to the file as it is named, its folder not made. Throws RenderError naming the file.
 void writePng(const Picture& picture, const std::filesystem::path& file);
 Picture readPng(const std::filesystem::path& file);
+
+// The formats pictures are written in: PNG pixels, or SVG and PDF vectors, where paths stay paths (pictures
+// placed on a page, such as a sheet's, are embedded as images).
+enum class PictureFormat { Png, Svg, Pdf };
+
+// The format a file's extension names, in any case: .png, .svg or .pdf. Throws FileError
+// "FILE: cannot write .EXT pictures; use .png, .svg or .pdf" for any other extension or none.
+PictureFormat pictureFormatOf(const std::filesystem::path& file);
+
+// Writes a picture of the document to `file` in the format its extension names. A PNG is renderDocument's
+// picture; an SVG or PDF is the same drawing as vectors, on a page of as many CSS pixels (SVG) or points
+// (PDF) as the PNG has pixels. The file's folder is made when missing, and the file is written through a
+// temporary file beside it: a failed write leaves nothing, and an existing file as it was. Throws
+// FileError naming the file for an extension or a file that cannot be written, RenderError for a picture
+// that cannot be drawn (see pictureScale).
+void writeDocumentPicture(const Document& doc, const RenderOptions& options, const std::filesystem::path& file);
+
+// The same for SVG text drawn by librsvg, as renderSvg draws it (in a child process, at the same size).
+// Throws RenderError naming `name` for text that cannot be drawn.
+void writeSvgPicture(std::string_view svg, const std::string& name, const RenderOptions& options,
+                     const std::filesystem::path& file);
 
 } // namespace minihost::render
