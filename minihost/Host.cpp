@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 extern "C" void OutputDebugStringA(const char* text);
 
@@ -28,7 +29,105 @@ void complain(const std::string& message)
     std::fprintf(stderr, "minihost: %s\n", message.c_str());
 }
 
+// Why the current host's last loadPlugin (or reload) failed; code 0 when it did not. One host exists at a
+// time, so one record serves.
+struct LoadFailure {
+    CCErr code = kCCNoErr;
+    std::string message;
+} gLoadFailure;
+
+void recordLoadFailure(CCErr code, const std::string& message)
+{
+    gLoadFailure = {code, message};
+}
+
+constexpr CCErr fourcc(const char (&c)[5])
+{
+    return CC_FOURCC(c[0], c[1], c[2], c[3]);
+}
+
+// What the codes a user may meet mean: the host's own, the plug-in's and those of the plug-in's alerts.
+struct CodeMeaning {
+    CCErr code;
+    const char* meaning;
+};
+constexpr CodeMeaning kMeanings[] = {
+    {kCCNoErr, "no error"},
+    {kCCUnhandledMsgErr, "the plug-in does not handle the message"},
+    {kCCOutOfMemoryErr, "out of memory"},
+    {-108, "out of memory"},
+    {271, "out of memory"},
+    {kCCWantsPurge, "the plug-in asks to be purged from memory"},
+    {kCCBadParameterErr, "a parameter is not valid"},
+    {kCCStaleHandleErr, "a handle names no live object"},
+    {kCCSuiteNotFoundErr, "a suite the plug-in needs is not offered"},
+    {kCCCantAcquireErr, "the host refused a suite the plug-in asked for"},
+    {kCCNotImplementedErr, "a service the plug-in needs is not offered"},
+    {kCCTooManySegmentsErr, "a path has too many anchor points"},
+    {kCCNoDocumentErr, "no document is open"},
+    {kCCCantErr, "the host cannot do this now"},
+    {kCCNoSelectionErr, "no usable path is selected"},
+    {kCCLockedInGroupErr, "a selected group holds a locked or hidden object"},
+    {kCCTextPathErr, "the path of a type-on-a-path object"},
+    {kCCComplexAppearanceErr, "art with more than a basic appearance"},
+    {fourcc("NESS"), "a layer is locked or hidden"},
+    {fourcc("iNtP"), "the selection includes a text path"},
+    {fourcc("ELIO"), "the selection includes objects that cannot be processed"},
+    {fourcc("ioEr"), "files the plug-in needs cannot be found or read"},
+    {fourcc("STOP"), "the user cancelled"},
+    {fourcc("KEY?"), "an action parameter is missing"},
+    {fourcc("DKEY"), "a dictionary entry is missing"},
+};
+
+// The installed program's folders, relative to the folder of the executable.
+#ifndef CURVICRAFT_INSTALLED_PLUGINS_DIR
+#define CURVICRAFT_INSTALLED_PLUGINS_DIR "../lib/curvicraft/plugins"
+#endif
+#ifndef CURVICRAFT_INSTALLED_APP_DIR
+#define CURVICRAFT_INSTALLED_APP_DIR "../lib/curvicraft/app"
+#endif
+
+// The installation the running executable belongs to, or an empty path when it runs from a build tree
+// (or its own path cannot be read).
+const std::filesystem::path& installedPluginsFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::error_code ec;
+        const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+        if (ec || exe.empty())
+            return std::filesystem::path();
+        std::filesystem::path dir = (exe.parent_path() / CURVICRAFT_INSTALLED_PLUGINS_DIR).lexically_normal();
+        return std::filesystem::is_directory(dir, ec) ? dir : std::filesystem::path();
+    }();
+    return folder;
+}
+
 } // namespace
+
+std::filesystem::path defaultPluginsDir()
+{
+    const std::filesystem::path& installed = installedPluginsFolder();
+    return installed.empty() ? std::filesystem::path(CURVICRAFT_DEFAULT_PLUGINS_DIR) : installed;
+}
+
+std::filesystem::path defaultAppDir()
+{
+    if (installedPluginsFolder().empty())
+        return CURVICRAFT_DEFAULT_APP_DIR;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (exe.parent_path() / CURVICRAFT_INSTALLED_APP_DIR).lexically_normal();
+}
+
+std::string describeError(CCErr code)
+{
+    if (code != kCCNoErr && code == gLoadFailure.code && !gLoadFailure.message.empty() && Host::current())
+        return errorCodeText(code) + " (" + gLoadFailure.message + ")";
+    for (const CodeMeaning& m : kMeanings)
+        if (m.code == code)
+            return errorCodeText(code) + " (" + m.meaning + ")";
+    return errorCodeText(code) + " (an error code the host does not know)";
+}
 
 std::string errorCodeText(CCErr e)
 {
@@ -137,6 +236,7 @@ Host::Host(HostOptions options) : impl_(std::make_unique<Impl>())
     addSuite(kCCPreferenceSuite, kCCPreferenceSuiteVersion, &suites::preference());
     addSuite(kCCCSXSExtensionSuite, kCCCSXSExtensionSuiteVersion, &suites::csxsExtension());
     gCurrent = this;
+    recordLoadFailure(kCCNoErr, "");
     openPanelLibrary(*this);
 }
 
@@ -160,6 +260,7 @@ Host::~Host()
         std::free(ptr);
     for (auto& [handle, mem] : impl_->memory)
         std::free(mem.data);
+    recordLoadFailure(kCCNoErr, "");
     gCurrent = nullptr;
 }
 
@@ -269,6 +370,7 @@ CCErr Host::loadPlugin(const std::string& name)
     CCErr err = findPlugin(impl_->options.pluginsDir, name, list, error);
     if (err == kCCNoErr)
         err = openLibrary(list.libraryPath(), list.entry, p.library, p.entry, error);
+    recordLoadFailure(err, error);
     if (err != kCCNoErr) {
         complain(error);
         return err;
@@ -357,6 +459,7 @@ CCErr Host::reload()
     if (!p.entry) {
         std::string error;
         CCErr err = openLibrary(p.libraryPath, p.entryName, p.library, p.entry, error);
+        recordLoadFailure(err, error);
         if (err != kCCNoErr) {
             complain(error);
             return err;

@@ -27,10 +27,16 @@ enum class PanelLibrary {
     LacksEntry, // a library without "PlugPlugRemoveEventListener"
 };
 
+// The folders a host uses unless told otherwise. For an installed program, those of its installation
+// (EXE_DIR/../lib/curvicraft/plugins and .../app, found from the running executable) when the plug-ins
+// folder exists there; otherwise those of the build tree (CURVICRAFT_DEFAULT_PLUGINS_DIR, ..._APP_DIR).
+std::filesystem::path defaultPluginsDir();
+std::filesystem::path defaultAppDir();
+
 struct HostOptions {
-    std::filesystem::path pluginsDir = CURVICRAFT_DEFAULT_PLUGINS_DIR; // searched for property lists
-    std::filesystem::path appDir = CURVICRAFT_DEFAULT_APP_DIR;         // the host's application folder
-    std::filesystem::path preferencesFile;                              // empty: no persistence
+    std::filesystem::path pluginsDir = defaultPluginsDir(); // searched for property lists
+    std::filesystem::path appDir = defaultAppDir();         // the host's application folder
+    std::filesystem::path preferencesFile;                  // empty: no persistence
     PanelLibrary panelLibrary = PanelLibrary::Installed;
 };
 
@@ -42,6 +48,12 @@ struct HeldBlock {
 
 // A result code as the host writes it in its lines: 'ABCD' when its four bytes are printable, else decimal.
 std::string errorCodeText(CCErr code);
+
+// A result code by name and meaning, for a user: "'S!Fd' (a suite the plug-in needs is not offered)",
+// "'!MEM' (out of memory)", "-1 (an error code the host does not know)". When the current host's last
+// loadPlugin failed with this code, the meaning is the loader's message, which names the plug-ins folder
+// or the library and why ("'CANT' (/x/plugins: no plug-in named \"Curvicraft\" ...)").
+std::string describeError(CCErr code);
 
 class Host {
 public:

@@ -87,7 +87,8 @@ CCErr findPlugin(const fs::path& dir, const std::string& name, PropertyList& out
         error = malformed;
         return kCCBadParameterErr;
     }
-    error = dir.string() + ": no plug-in named \"" + name + "\"";
+    error = dir.string() + ": no plug-in named \"" + name + "\" (no PiPL.xml in this plug-ins folder or its " +
+            "sub-folders names it)";
     return kCCCantErr;
 }
 
@@ -103,7 +104,8 @@ CCErr openLibrary(const fs::path& library, const std::string& entry, void*& hand
     void* sym = dlsym(lib, entry.c_str());
     if (!sym) {
         dlclose(lib);
-        error = library.string() + ": the plug-in library has no entry point \"" + entry + "\"";
+        error = library.string() + ": the plug-in library has no entry point \"" + entry +
+                "\" (the name its property list gives)";
         return kCCNotImplementedErr;
     }
     handle = lib;

@@ -15,6 +15,7 @@
 #include "Commands.h"
 #include "Host.h"
 #include "LiveEffects.h"
+#include "NearestTitles.h"
 #include "io/DocumentFile.h"
 #include "io/DocumentInfo.h"
 #include "io/FormatCommon_p.h"
@@ -286,8 +287,12 @@ ToolEvent toolEvent(Session& s, const Session::Words& args)
 void cmdTool(Session& s, const Session::Words& args)
 {
     CCToolHandle tool = s.host().findTool(args[0]);
-    if (!tool)
-        throw ScriptError("no tool has the title \"" + args[0] + "\"");
+    if (!tool) {
+        std::vector<std::string> titles;
+        for (const Host::ToolInfo& t : s.host().tools())
+            titles.push_back(t.title);
+        throw ScriptError(unknownTitleMessage("tool", args[0], titles));
+    }
     if (s.host().pressing())
         throw ScriptError("the mouse button is down (release first)");
     expectAnswered(s.host().selectTool(tool), kCCSelectSelector);
@@ -367,8 +372,14 @@ void cmdAnswer(Session&, const Session::Words& args)
 
 void cmdMenu(Session& s, const Session::Words& args)
 {
-    if (!chooseMenuCommand(s.host(), args[0]))
-        throw ScriptError("no menu command has the title \"" + args[0] + "\"");
+    if (!chooseMenuCommand(s.host(), args[0])) {
+        std::vector<std::string> titles;
+        for (const FilterCommand& f : filterCommands())
+            titles.push_back(f.title);
+        for (const EffectMenuItem& m : effectMenuItems())
+            titles.push_back(m.title);
+        throw ScriptError(unknownTitleMessage("menu command", args[0], titles));
+    }
 }
 
 void cmdUnits(Session& s, const Session::Words& args)
@@ -507,11 +518,11 @@ int Session::run(std::string_view text, const std::filesystem::path& script)
     } sinkReset{host_};
     if (!host_.pluginLoaded())
         if (CCErr e = host_.loadPlugin()) {
-            err_ << script.string() << ": cannot load the plug-in (" << errorCodeText(e) << ")\n";
+            err_ << script.string() << ": cannot load the plug-in (" << describeError(e) << ")\n";
             return kBadFile;
         }
     if (CCErr e = host_.launch()) {
-        err_ << script.string() << ": the plug-in did not start (" << errorCodeText(e) << ")\n";
+        err_ << script.string() << ": the plug-in did not start (" << describeError(e) << ")\n";
         return kBadFile;
     }
 
