@@ -184,7 +184,8 @@ TEST_F(RenderFiles, BadInputsGiveAnErrorAndNoPicture)
     options.showSelection = true;
     const Picture p = minihost::render::renderDocument(*d, options);
     EXPECT_TRUE(near(p.at(30, 70), 255, 0, 0)) << "the red square is still drawn";
-    EXPECT_TRUE(near(p.at(30, 2), 0, 0, 0, 10)) << "the huge path covers the top of the page: " << int(p.at(30, 2).r) << " " << int(p.at(30, 2).g) << " " << int(p.at(30, 2).b);
+    EXPECT_TRUE(near(p.at(30, 2), 0, 0, 0, 10)) << "the huge path covers the top of the page: " << int(p.at(30, 2).r)
+                                                << " " << int(p.at(30, 2).g) << " " << int(p.at(30, 2).b);
 }
 
 // Runs a session script with the real plug-in; the pictures it renders land in dir.
@@ -332,8 +333,9 @@ TEST_F(RenderFiles, PictureFormatFollowsTheExtension)
 // An .svg document drawn by librsvg goes onto the SVG and PDF pages as vectors: text and curves stay paths.
 TEST_F(RenderFiles, SvgDocumentsAsVectorPictures)
 {
-    fs::path in = write("in.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" viewBox="0 0 60 30">)"
-                                  R"(<circle cx="15" cy="15" r="10" fill="#0000ff"/><text x="30" y="20">Hi</text></svg>)");
+    fs::path in =
+        write("in.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60" viewBox="0 0 60 30">)"
+                        R"(<circle cx="15" cy="15" r="10" fill="#0000ff"/><text x="30" y="20">Hi</text></svg>)");
     ASSERT_EQ(cli("render " + in.string() + " -o " + (dir / "in.png").string()), 0) << errors();
     ASSERT_EQ(cli("render " + in.string() + " -o " + (dir / "out.svg").string()), 0) << errors();
     ASSERT_EQ(cli("render " + in.string() + " -o " + (dir / "out.pdf").string() + " --width 240"), 0) << errors();
@@ -344,7 +346,8 @@ TEST_F(RenderFiles, SvgDocumentsAsVectorPictures)
     EXPECT_TRUE(contains(testfiles::readFile(dir / "out.pdf"), "/MediaBox [ 0 0 240 120 ]"));
     EXPECT_FALSE(contains(testfiles::readFile(dir / "out.pdf"), "/Image"));
     ASSERT_EQ(cli("render " + (dir / "out.svg").string() + " -o " + (dir / "again.png").string()), 0) << errors();
-    const Picture direct = minihost::render::readPng(dir / "in.png"), again = minihost::render::readPng(dir / "again.png");
+    const Picture direct = minihost::render::readPng(dir / "in.png"),
+                  again = minihost::render::readPng(dir / "again.png");
     ASSERT_EQ(again.width, direct.width);
     ASSERT_EQ(again.height, direct.height);
     EXPECT_EQ(differingPixels(direct, again), 0);
@@ -389,7 +392,8 @@ TEST_F(RenderFiles, MissingFoldersOfThePictureAreMade)
     // ... and a folder that cannot be made is an error naming the picture.
     const fs::path underFile = dir / "page.json" / "a.png";
     EXPECT_EQ(cli("render " + doc.string() + " -o " + underFile.string()), 1);
-    EXPECT_TRUE(contains(errors(), "curvicraft render: " + underFile.string() + ": cannot make the folder")) << errors();
+    EXPECT_TRUE(contains(errors(), "curvicraft render: " + underFile.string() + ": cannot make the folder"))
+        << errors();
 }
 
 // A write that fails halfway (here: no file may grow) leaves no partial picture and no temporary file, and a

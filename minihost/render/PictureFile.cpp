@@ -25,7 +25,8 @@ PictureFormat pictureFormatOf(const std::filesystem::path& file)
     if (lower == ".pdf")
         return PictureFormat::Pdf;
     if (ext.empty())
-        throw FileError(file.string() + ": cannot tell what picture to write without an extension; use .png, .svg or .pdf");
+        throw FileError(file.string() +
+                        ": cannot tell what picture to write without an extension; use .png, .svg or .pdf");
     throw FileError(file.string() + ": cannot write " + ext + " pictures; use .png, .svg or .pdf");
 }
 

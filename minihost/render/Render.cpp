@@ -456,8 +456,8 @@ void writeDocumentPicture(const Document& doc, const RenderOptions& options, con
 {
     const PictureFormat format = pictureFormatOf(file);
     const double scale = pictureScale(doc, options);
-    const std::string bytes = detail::encodePicture(format, doc.width * scale, doc.height * scale,
-                                                    [&](cairo_t* cr) { drawDocument(cr, doc, scale, options, nullptr); });
+    auto draw = [&](cairo_t* cr) { drawDocument(cr, doc, scale, options, nullptr); };
+    const std::string bytes = detail::encodePicture(format, doc.width * scale, doc.height * scale, draw);
     detail::makeFolderFor(file);
     io::writeFileAtomically(file, bytes, "the picture");
 }

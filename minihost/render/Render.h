@@ -1,4 +1,5 @@
-// Pictures of documents: the page as a host shows it, drawn with cairo into an image or, for files, as SVG and PDF vectors.
+// Pictures of documents: the page as a host shows it, drawn with cairo into an image, or into SVG and PDF
+// files as vectors.
 //
 // Document coordinates are y-up with the page from (0, 0) to (width, height); a picture shows the page the
 // right way up, pixel (col, row) covering document point (col / scale, height - row / scale). Paths are
