@@ -10,14 +10,20 @@
 namespace cli {
 
 struct RoundOptions {
-    std::vector<std::string> inputs;
-    std::string output;    // -o: one input only
-    std::string outputDir; // --out-dir
+    std::vector<std::string> inputs; // files, folders (their .svg and .json files, recursed), or "-" (standard input)
+    std::string output;              // -o: one input only; "-" writes standard output
+    std::string outputDir;           // --out-dir: outputs named as the inputs, folders' layout kept
+    bool inPlace = false;            // --in-place: each input replaced by its output
+    bool dryRun = false;             // --dry-run: all the work, nothing written but the report
+    std::string report;              // --report: JSON of every file and path; "-" for standard output
+    int verbosity = 0;               // -q -1 (errors only), 0 totals, -v 1 (a line per file)
+    unsigned jobs = 0;               // -j: worker processes; 0 for the number of cores
+    std::vector<std::string> ids;    // --id: round only these objects (by the document's own ids)
     std::string convex = "5", concave = "2.5";
     std::string angle = "180";
     bool selectedOnly = false;
-    bool keepOpen = false; // --keep-open: leave subpaths whose ends meet open
-    std::string compareSheet; // --compare: a PNG of every document before and after, side by side
+    bool keepOpen = false;    // --keep-open: leave subpaths whose ends meet open
+    std::string compareSheet; // --compare: a picture of every document before and after, side by side
     minihost::HostOptions host;
 };
 
@@ -33,9 +39,9 @@ struct Length {
 // Nothing for anything else (negative, not finite, unknown unit).
 std::optional<Length> parseLength(const std::string& text);
 
-// Rounds every input and writes its output; prints a message for each failed file and a one-line summary.
-// With compareSheet, also writes the before/after sheet of the files that were rounded.
-// 0 when every file was rounded and written, 1 when any failed, 2 for bad options.
+// Rounds every input and writes its output; prints a message for each failed file and a summary.
+// 0 when every file was rounded and written, 1 when any failed, 2 for bad options (nothing done),
+// 3 when every file was done but some path with corners to round was refused.
 int runRound(const RoundOptions& options);
 
 } // namespace cli

@@ -156,7 +156,9 @@ TEST(SafeWrite, ReadOnlyFolderLeavesTheTargetAsItWas)
     }
     for (const Case& c : writers()) {
         Outcome r = cli(prefix, expand(c.args, o.dir));
-        EXPECT_EQ(r.status, 1) << c.what << ": " << r.errors;
+        // The sheet's folder is checked before any work: one it cannot write in is a refused output.
+        const bool sheet = std::string(c.what) == "the compare sheet";
+        EXPECT_EQ(r.status, sheet ? 2 : 1) << c.what << ": " << r.errors;
         EXPECT_NE(r.errors.find((o.dir / c.target).string() + ": cannot write"), std::string::npos)
             << c.what << ": " << r.errors;
         EXPECT_NE(r.errors.find("Permission denied"), std::string::npos) << c.what << ": " << r.errors;

@@ -269,7 +269,7 @@ std::string quote(const fs::path& p)
 TEST(SmartRoundCli, SameDocumentsAsTheFilterCommand)
 {
     TempDir tmp;
-    const fs::path corpus = fs::path(CURVICRAFT_SOURCE_DIR).parent_path().parent_path() / "shared/corpus/simple-icons";
+    const fs::path corpus = fs::path(CURVICRAFT_SOURCE_DIR).parent_path() / "shared/corpus/simple-icons";
     std::vector<fs::path> inputs;
     for (const char* name : {"alienware.svg", "1and1.svg", "alipay.svg"})
         if (fs::exists(corpus / name))
@@ -284,13 +284,14 @@ TEST(SmartRoundCli, SameDocumentsAsTheFilterCommand)
       {"type":"path","id":"lens","closed":true,"segments":[
         {"anchor":[0,0],"in":[30,-40],"out":[30,40],"corner":true},{"anchor":[100,0],"in":[70,40],"out":[70,-40],"corner":true}]}]}]})");
     inputs.push_back(tmp / "shapes.json");
-    // The filter's first run takes its first-use values: give the command the same.
-    std::string args = "round --out-dir " + quote(tmp / "cli") + " --convex 5 --concave 2.5 --ignore-above 170";
+    // The filter's first run takes its first-use values: give the command the same. The filter leaves
+    // subpaths whose ends meet open: so does --keep-open.
+    std::string args = "round --keep-open --out-dir " + quote(tmp / "cli") + " --convex 5 --concave 2.5 --ignore-above 170";
     for (const fs::path& p : inputs)
         args.append(" ").append(quote(p));
     std::string out;
     ASSERT_EQ(runCli(args, &out), 0) << out;
-    EXPECT_NE(out.find(std::to_string(inputs.size()) + " files"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::to_string(inputs.size()) + (inputs.size() == 1 ? " file," : " files,")), std::string::npos) << out;
 
     for (const fs::path& input : inputs) {
         const fs::path filtered = tmp / ("filter-" + input.filename().string());

@@ -184,7 +184,7 @@ TEST(SvgPicture, RenderCommandDrawsTheFileAsItIs)
 
     writeFile(dir / "bad.svg", "<svg");
     EXPECT_EQ(cli("render " + (dir / "bad.svg").string() + " -o " + (dir / "bad.png").string(), dir / "err"), 1);
-    EXPECT_EQ(readFile(dir / "err").rfind((dir / "bad.svg").string() + ": cannot draw the SVG", 0), 0u)
+    EXPECT_EQ(readFile(dir / "err").rfind("curvicraft render: " + (dir / "bad.svg").string() + ": cannot draw the SVG", 0), 0u)
         << readFile(dir / "err");
     EXPECT_FALSE(fs::exists(dir / "bad.png"));
 }
@@ -213,17 +213,18 @@ TEST(SvgPicture, CompareSheetDrawsSvgFilesAsTheyAre)
     const Picture beforeJson =
         minihost::render::renderDocument(*minihost::DocumentFile::load(dir / "page.json"), column);
     ASSERT_EQ(beforeSvg.height, 160);
-    // Rows start 36 pixels down, the before column 16 pixels in and the after column at 352.
-    const int row2 = 36 + 160 + 16;
+    // The first row's pictures start 52 pixels down (under the captions and the row's label), the before
+    // column 16 pixels in and the after column at 352; the next row's a margin and a label further down.
+    const int row1 = 52, row2 = row1 + 160 + 16 + 16;
     for (auto [x, y] : {std::pair{40, 40}, std::pair{20, 20}, std::pair{16, 16}, std::pair{150, 80}}) {
         SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
-        EXPECT_EQ(sheet.at(16 + x, 36 + y), beforeSvg.at(x, y));
-        EXPECT_EQ(sheet.at(352 + x, 36 + y), afterSvg.at(x, y));
+        EXPECT_EQ(sheet.at(16 + x, row1 + y), beforeSvg.at(x, y));
+        EXPECT_EQ(sheet.at(352 + x, row1 + y), afterSvg.at(x, y));
         EXPECT_EQ(sheet.at(16 + x, row2 + y), beforeJson.at(x, y));
     }
-    EXPECT_TRUE(near(sheet.at(16 + 40, 36 + 40), 255, 128, 128)) << "librsvg's look, not the model's";
-    EXPECT_FALSE(white(sheet.at(16 + 17, 36 + 17))) << "the square's corner before";
-    EXPECT_TRUE(white(sheet.at(352 + 17, 36 + 17))) << "rounded off after";
+    EXPECT_TRUE(near(sheet.at(16 + 40, row1 + 40), 255, 128, 128)) << "librsvg's look, not the model's";
+    EXPECT_FALSE(white(sheet.at(16 + 17, row1 + 17))) << "the square's corner before";
+    EXPECT_TRUE(white(sheet.at(352 + 17, row1 + 17))) << "rounded off after";
     EXPECT_TRUE(near(sheet.at(16 + 40, row2 + 40), 0, 0, 255)) << "the .json document from the model";
 }
 
