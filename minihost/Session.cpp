@@ -22,6 +22,7 @@
 #include "render/Render.h"
 #include "suites/Suites_p.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -412,13 +413,13 @@ void cmdEffect(Session& s, const Session::Words& args)
     s.document();
     if (what == "apply") {
         arity(1, "apply \"TITLE\"");
-        bool known = false;
+        std::vector<std::string> titles;
         for (const EffectMenuItem& m : effectMenuItems())
-            known = known || m.title == args[1];
+            titles.push_back(m.title);
         for (const LiveEffectInfo& e : liveEffects())
-            known = known || e.title == args[1];
-        if (!known)
-            throw ScriptError("no live effect has the title \"" + args[1] + "\"");
+            titles.push_back(e.title);
+        if (std::find(titles.begin(), titles.end(), args[1]) == titles.end())
+            throw ScriptError(unknownTitleMessage("live effect", args[1], titles));
         check(applyLiveEffect(s.host(), args[1]), "\"" + args[1] + "\"");
     } else if (what == "edit" || what == "expand" || what == "merge") {
         arity(1, (what + " ID").c_str());

@@ -503,7 +503,7 @@ TEST(LiveEffectSession, BadEffectCommandsStopTheScript)
         std::string line, message;
     };
     const Case cases[] = {
-        {"effect apply \"Nothing\"", "no live effect has the title \"Nothing\""},
+        {"effect apply \"Nothing\"", "no live effect has the title \"Nothing\"; the nearest are \"Test Offset\", \"Test Offset...\""},
         {"effect apply \"Test Offset...\"", "no selected object takes the effect \"Test Offset...\""},
         {"effect blend p1 p2 2 b1", "t 2 lies outside 0 to 1"},
         {"effect blend p1 p2 0.5 p2", "an object already has the id \"p2\""},
