@@ -636,10 +636,10 @@ int runRound(const RoundOptions& o)
     sayReady();
 
     // The document for standard output, in one piece once it is whole.
-    for (const FileResult* r = &*s.results.front(); o.output == "-" && !r->failed;) {
-        std::cout.write(r->outputText.data(), static_cast<std::streamsize>(r->outputText.size()));
+    if (o.output == "-" && !s.results.front()->failed) {
+        const std::string& text = s.results.front()->outputText;
+        std::cout.write(text.data(), static_cast<std::streamsize>(text.size()));
         std::cout.flush();
-        break;
     }
 
     std::size_t failed = 0, refused = 0, paths = 0;
