@@ -721,7 +721,8 @@ Command addRoundCommand(CLI::App& app)
     cmd->add_flag("-q,--quiet", *quiet, "Say nothing but errors");
     cmd->add_option("-j,--jobs", o->jobs, "Files rounded at once, in worker processes (default: the number of cores)")
         ->check(CLI::Range(1u, 256u));
-    cmd->add_option("--id", o->ids, "Round only the object with this id (a group wholly); may be repeated");
+    cmd->add_option("--id", o->ids, "Round only the object with this id (a group wholly); may be repeated")
+        ->allow_extra_args(false);
     cmd->add_option("--convex", o->convex,
                     "Most length along a convex corner (default 5): a bare number is in the document's units (an "
                     "SVG file's viewBox units); 5mm, 0.1in, 2pt, 3px are lengths on the page");

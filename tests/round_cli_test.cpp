@@ -267,7 +267,7 @@ TEST(RoundCli, IdsChooseTheObjects)
     r = curvicraft("round a.svg -o - --id nothing", dir.path);
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no object has the id \"nothing\""), std::string::npos) << r.err;
-    r = curvicraft("round a.svg -o - --id nothing --id sq", dir.path);
+    r = curvicraft("round --id nothing --id sq a.svg -o -", dir.path);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("no object has the id \"nothing\""), std::string::npos) << r.err;
     EXPECT_EQ(curvicraft("round a.svg -o - --id sq --selected-only", dir.path).status, 2);
