@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "CornerPressFixture.h"
 #include "Host.h"
+#include "Session.h"
 #include "HostImpl_p.h"
 #include "PanelTestSupport.h"
 #include "panels/ModalDialogController.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <sstream>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -21,6 +24,7 @@
 namespace {
 
 using namespace minihost;
+namespace fs = std::filesystem;
 using cornertest::linkedPluginMain;
 using paneltest::sameSegments;
 using paneltest::tag;
@@ -272,6 +276,43 @@ TEST_F(Dialogs, TheDialogsMenuOpensAboutWhichOpensLinksAndCloses)
     raise(kUtilsClicked, "<payload><dailog_index>0</dailog_index><phase>1</phase></payload>");
     EXPECT_EQ(count("extension unload Curvicraft_Utils_UI"), 1);
     raise(kUpdateClicked, clicked(0, 0));
+    EXPECT_EQ(host.contextDepth(), 0);
+}
+
+// About opened from the dialog's menu pushes its context on top of the dialog's: cancelling the dialog
+// while About is up pops both in order, and About goes on working with contexts of its own.
+TEST_F(Dialogs, CancellingTheDialogUnderAboutLeavesNoContextPushed)
+{
+    ASSERT_TRUE(chooseMenuCommand(host, kAllCorners));
+    raise(kDialogMenu, "<payload><menu_id>About</menu_id></payload>");
+    ASSERT_EQ(host.contextDepth(), 2);
+    raise(kUpdateClicked, clicked(0, 0));
+    EXPECT_EQ(host.contextDepth(), 0);
+    raise(kUtilsClicked, "<payload><dailog_index>0</dailog_index><phase>4</phase><url>https://x.test/</url></payload>");
+    EXPECT_EQ(count("open-url https://x.test/"), 1);
+    EXPECT_EQ(host.contextDepth(), 0);
+    raise(kUtilsClicked, "<payload><dailog_index>0</dailog_index><phase>1</phase></payload>");
+    EXPECT_EQ(count("extension unload Curvicraft_Utils_UI"), 1);
+    EXPECT_EQ(host.contextDepth(), 0);
+}
+
+// The same through a session script, to the plug-in's shut-down.
+TEST(DialogSession, AboutOverTheCancelledDialogLeavesNoContextAfterShutDown)
+{
+    Host host;
+    std::ostringstream out, err;
+    {
+        Session session(host, out, err);
+        const fs::path script = fs::path(CURVICRAFT_SOURCE_DIR) / "tests/sessions/about-over-dialog.play";
+        ASSERT_EQ(session.run("open smartround.json\nselect square\nmenu \"Smart Rounding...\"\n"
+                              "panel com.adobe.csxs.events.CurvicraftDialog_PanelMenuSelect "
+                              "\"<payload><menu_id>About</menu_id></payload>\"\n"
+                              "panel com.adobe.csxs.events.CurvicraftDialog_UpdateClicked "
+                              "\"<payload><dailog_index>0</dailog_index><phase>0</phase></payload>\"\n",
+                              script),
+                  Session::kOk)
+            << err.str();
+    }
     EXPECT_EQ(host.contextDepth(), 0);
 }
 

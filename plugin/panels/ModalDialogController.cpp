@@ -158,8 +158,13 @@ void ModalDialogController::holdContext()
 
 void ModalDialogController::releaseContext()
 {
-    if (contextHeld_ && sContext)
+    if (contextHeld_ && sContext && sContext->PopAppContext(context_) != kCCNoErr && utils_ &&
+        utils_->holdsContext()) {
+        // Contexts nest: the About dialog, opened from this dialog's menu, pushed one on top of this
+        // dialog's. It goes first; then this one can go.
+        utils_->releaseContext();
         sContext->PopAppContext(context_);
+    }
     contextHeld_ = 0;
     context_ = nullptr;
 }

@@ -5,6 +5,7 @@
 #include "panels/PanelContext.h"
 
 #include <iterator>
+#include <memory>
 #include <new>
 
 namespace curvicraft {
@@ -116,6 +117,10 @@ void UtilsDialogController::updateClicked(std::string_view payload)
     std::int16_t index = -1;
     if (!readTag<TagType::Short>(payload, "dailog_index", index) || index != dialogIndex_ || !about_)
         return;
+    // Its context may be gone with the dialog it was opened from: the event then gets one of its own.
+    std::unique_ptr<PanelContextScope> scope;
+    if (!contextHeld_)
+        scope = std::make_unique<PanelContextScope>();
     const std::int16_t phase = about_->readParams(std::string(payload));
     if (dialogIndex_ != kAboutDialog)
         return;

@@ -36,9 +36,12 @@ class UtilsDialogController : public FlashUIController {
     AboutCtrlr* aboutCtrlr() const noexcept { return about_.get(); }
     std::int16_t dialogIndex() const noexcept { return dialogIndex_; }
 
+    // The application context the About dialog holds while it is up.
+    bool holdsContext() const noexcept { return contextHeld_ != 0; }
+    void releaseContext();
+
   private:
     CCErr sendContents(const char* command, const char* contents, const std::string& fragment);
-    void releaseContext();
 
     std::unique_ptr<AboutCtrlr> about_;
     std::int16_t dialogIndex_ = -1; // 0 About

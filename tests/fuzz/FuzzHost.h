@@ -50,20 +50,12 @@ inline std::unique_ptr<minihost::Host> loadedHost()
     return host;
 }
 
-// Checks that still fail on findings not fixed yet (findings/README.md) run only with
-// CURVICRAFT_FUZZ_OPEN_FINDINGS set in the environment, so that a run stays useful in the meantime.
-inline bool openFindings()
-{
-    static const bool on = std::getenv("CURVICRAFT_FUZZ_OPEN_FINDINGS") != nullptr;
-    return on;
-}
-
-// After the plug-in shut down it holds no host memory, and no application context (an open finding).
+// After the plug-in shut down it holds no host memory, and no application context.
 inline void checkShutDown(minihost::Host& host)
 {
     for (const minihost::HeldBlock& b : host.heldBlocks())
         fail("block still held after shut-down: " + b.debugName);
-    if (openFindings() && host.contextDepth() != 0)
+    if (host.contextDepth() != 0)
         fail("application context still pushed after shut-down");
 }
 
