@@ -248,6 +248,13 @@ bool writeAll(int fd, const std::string& text)
 
 void runWorkers(RunState& s, const minihost::HostOptions& options, unsigned count, const Progress& progress)
 {
+    // A plug-in that cannot start is said once, not by every worker.
+    {
+        auto probe = startHost(options, s.fatal);
+        if (!probe)
+            return;
+        probe->shutdown();
+    }
     void* shared = ::mmap(nullptr, sizeof(std::atomic<std::size_t>), PROT_READ | PROT_WRITE,
                           MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     if (shared == MAP_FAILED) {
