@@ -87,8 +87,6 @@ std::vector<RoundJob> plan(const RoundOptions& o)
     const bool toFile = !o.output.empty(), toDir = !o.outputDir.empty();
     if (toFile && toDir)
         throw UsageError("give -o OUT or --out-dir DIR, not both");
-    if (toFile && o.inPlace)
-        throw UsageError("--in-place writes each input over itself; it takes no -o (use one or the other)");
     if (!toFile && !toDir && !o.inPlace && !o.dryRun)
         throw UsageError("say where the results go: -o OUT (or -o - for standard output), --out-dir DIR, "
                          "or --in-place to replace the inputs (--dry-run writes nothing)");
@@ -127,7 +125,8 @@ std::vector<RoundJob> plan(const RoundOptions& o)
             throw UsageError("-o takes one input; use --out-dir DIR for several");
         jobs.front().output = o.output;
     }
-    if (o.inPlace && !toDir)
+    // --in-place alone writes each input over itself; with -o or --out-dir it lets them name inputs.
+    if (o.inPlace && !toDir && !toFile)
         for (RoundJob& j : jobs)
             j.output = j.input;
     if (o.dryRun && !toFile && !toDir && !o.inPlace)

@@ -109,6 +109,12 @@ TEST(RoundCli, OverwritesOfInputsAreRefusedUnlessInPlace)
     EXPECT_EQ(fs::status(dir / "sub/b.svg").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 
+    // -o naming the input, or --out-dir over it, is allowed with --in-place.
+    writeFile(dir / "c.svg", kSquareSvg);
+    ASSERT_EQ(curvicraft("round c.svg -o c.svg --in-place", dir.path).status, 0);
+    EXPECT_EQ(readFile(dir / "c.svg"), readFile(dir / "a.svg"));
+    EXPECT_EQ(curvicraft("round sub --out-dir sub --in-place", dir.path).status, 0);
+
     // An existing output that is no input is replaced; a missing folder of -o is made.
     writeFile(dir / "old.svg", "old");
     EXPECT_EQ(curvicraft("round sub/b.svg -o old.svg", dir.path).status, 0);
