@@ -120,7 +120,8 @@ public:
     CCToolHandle findTool(const std::string& title) const; // null when no tool has that title
     CCToolHandle selectedTool() const;
     // Selects a tool as a user does: "AI Tool" / "AI Deselect" to the tool selected before, then
-    // "AI Select" to this one. kCCStaleHandleErr for a handle the host does not know.
+    // "AI Select" to this one; "AI Reselect" alone when it is the tool already selected.
+    // kCCStaleHandleErr for a handle the host does not know.
     CCErr selectTool(CCToolHandle tool);
     // Tool events for the selected tool: cursor in document coordinates, modifiers kCCEventModifier*.
     // A press runs from mouseDown to mouseUp in one undo transaction; after each event the annotators

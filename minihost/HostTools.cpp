@@ -190,6 +190,12 @@ CCErr Host::selectTool(CCToolHandle tool)
 {
     if (!impl_->findTool(tool))
         return kCCStaleHandleErr;
+    // Choosing the tool that is already selected is a reselection, not a deselect and a select.
+    if (impl_->selectedTool == reinterpret_cast<std::uintptr_t>(tool)) {
+        CCToolMessage message{};
+        message.tool = tool;
+        return send(kCCToolCaller, kCCReselectSelector, &message);
+    }
     CCErr first = kCCNoErr;
     if (impl_->selectedTool) {
         CCToolMessage message{};

@@ -141,6 +141,11 @@ TEST(ToolPanel, SelectingWithThePanelLoadedSendsAtOnceAndTheSameToolTwiceNothing
     h.host.send(kCCToolCaller, kCCSelectSelector, &message);
     EXPECT_TRUE(h.take().empty()) << "the same tool again sends nothing";
     EXPECT_EQ(h.host.extensions().state("Curvicraft_Tool_UI"), kCCExtensionLoaded);
+
+    // Choosing the selected tool again in the palette is a reselection: no CloseUI, nothing re-sent.
+    h.select(kRoundFillet);
+    EXPECT_TRUE(h.take().empty());
+    EXPECT_EQ(h.host.selectedTool(), h.host.findTool(kRoundFillet));
 }
 
 TEST(ToolPanel, PanelReadyWithoutAToolUnloadsThePanel)

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -357,6 +358,30 @@ TEST_F(RoundFilletPress, BisectorDragThroughTheShippedLibrary)
     EXPECT_TRUE(pointsEqual(segs(square)[5].anchor, before[3].anchor));
     EXPECT_TRUE(printed("label 21.213 pt")) << "the cursor label shows the radius";
     EXPECT_EQ(artCount(), 1u) << "the radius guide is gone after the release";
+}
+
+// A drag a billion points away puts the cursor label far off the view: its place stops at the ends of the
+// view's 32-bit coordinates instead of overflowing them.
+TEST_F(RoundFilletPress, FarOffDragPinsTheLabelToTheViewRange)
+{
+    const ObjectId square = addPath(kSquare);
+    const RealPoint o{100, 100};
+    ASSERT_EQ(host.setZoom(8), kCCNoErr); // 1e9 points are then past the 32-bit range of view pixels
+    ASSERT_EQ(host.selectTool(host.findTool("Round Fillet tool")), kCCNoErr);
+    ASSERT_EQ(host.mouseDown({o.x, o.y}), kCCNoErr);
+    const RealPoint far = towards(o, 1e9, 225);
+    ASSERT_EQ(host.mouseDrag({far.x, far.y}), kCCNoErr);
+    bool labelled = false;
+    for (const minihost::Host::DrawOp& op : host.lastDrawing())
+        if (op.kind == minihost::Host::DrawOp::Rect) {
+            labelled = true;
+            EXPECT_LE(op.values[1], op.values[3]) << "the label box keeps its top above its bottom";
+            EXPECT_EQ(op.values[3], std::numeric_limits<std::int32_t>::max());
+        }
+    EXPECT_TRUE(labelled);
+    ASSERT_EQ(host.mouseUp({far.x, far.y}), kCCNoErr);
+    for (const CCPathSegment& s : segs(square))
+        EXPECT_TRUE(std::isfinite(s.anchor.x) && std::isfinite(s.anchor.y));
 }
 
 TEST_F(RoundFilletPress, DragStepsRebuildFromTheMouseDownStateAndShowTheGuide)
