@@ -30,6 +30,10 @@ Command addToolsCommand(CLI::App& app);
 // others are prefixed with "curvicraft COMMAND: FILE: ".
 void reportFailure(const char* command, const std::string& file, const std::exception& e);
 
+// Runs a command's work: an exception that escapes it (starting the host, running out of memory) is said as
+// "curvicraft COMMAND: message" and ends with status 1.
+int runReporting(const char* command, const std::function<int()>& work);
+
 // Whether a file name ends in the extension (".svg"), in any case.
 bool hasExtension(const std::string& file, const char* extension);
 

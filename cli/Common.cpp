@@ -23,6 +23,18 @@ void reportFailure(const char* command, const std::string& file, const std::exce
         std::cerr << "curvicraft " << command << ": " << file << ": " << what << '\n';
 }
 
+int runReporting(const char* command, const std::function<int()>& work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        std::cerr << "curvicraft " << command << ": out of memory (the system gave no more memory)\n";
+    } catch (const std::exception& e) {
+        std::cerr << "curvicraft " << command << ": " << e.what() << '\n';
+    }
+    return kExitFailed;
+}
+
 bool hasExtension(const std::string& file, const char* extension)
 {
     std::string ext = std::filesystem::path(file).extension().string();

@@ -746,15 +746,7 @@ Command addRoundCommand(CLI::App& app)
                 if (!pluginsDir->empty())
                     o->host.pluginsDir = *pluginsDir;
                 o->verbosity = *quiet ? -1 : *verbose ? 1 : 0;
-                try {
-                    return runRound(*o);
-                } catch (const std::bad_alloc&) {
-                    std::cerr << "curvicraft round: out of memory (the system gave no more memory)\n";
-                    return kExitFailed;
-                } catch (const std::exception& e) {
-                    std::cerr << "curvicraft round: " << e.what() << '\n';
-                    return kExitFailed;
-                }
+                return runReporting("round", [&] { return runRound(*o); });
             }};
 }
 

@@ -127,15 +127,7 @@ Command addToolsCommand(CLI::App& app)
     cmd->add_flag("--json", o->json, "Print a JSON document {\"tools\": [...], \"menus\": [...]}");
     cmd->add_option("--plugins", o->pluginsDir, "Folder searched for the plug-in");
     return {cmd, [o]() {
-                try {
-                    return runTools(*o);
-                } catch (const std::bad_alloc&) {
-                    std::cerr << "curvicraft tools: out of memory (the system gave no more memory)\n";
-                    return kExitFailed;
-                } catch (const std::exception& e) {
-                    std::cerr << "curvicraft tools: " << e.what() << '\n';
-                    return kExitFailed;
-                }
+                return runReporting("tools", [&] { return runTools(*o); });
             }};
 }
 
