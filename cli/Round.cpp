@@ -179,8 +179,10 @@ std::unique_ptr<minihost::Host> startHost(const minihost::HostOptions& options, 
     auto host = std::make_unique<minihost::Host>(options);
     host->setOutput([](const std::string&) {});
     if (const CCErr err = host->loadPlugin()) {
-        failure = "cannot load the plug-in (" + minihost::describeError(err) + "); give the folder that holds it "
-                  "with --plugins DIR";
+        failure = err == kCCOutOfMemoryErr
+                      ? "out of memory loading the plug-in (" + minihost::describeError(err) + ")"
+                      : "cannot load the plug-in (" + minihost::describeError(err) +
+                            "); give the folder that holds it with --plugins DIR";
         return nullptr;
     }
     if (const CCErr err = host->startup()) {
@@ -636,7 +638,9 @@ int runRound(const RoundOptions& o)
     }
     bar.clear();
     if (!s.fatal.empty()) {
-        std::cerr << "curvicraft round: " << s.fatal << "; nothing was rounded\n";
+        // One input is named, as every other failure names its file.
+        const std::string file = s.jobs.size() == 1 ? displayName(s.jobs.front().input) + ": " : "";
+        std::cerr << "curvicraft round: " << file << s.fatal << "; nothing was rounded\n";
         return kExitFailed;
     }
     sayReady();

@@ -76,8 +76,10 @@ int runTools(const Options& o)
         return kExitFailed;
     };
     if (CCErr err = host.loadPlugin())
-        return failed("cannot load the plug-in (" + minihost::describeError(err) +
-                      "); give the folder that holds it with --plugins DIR");
+        return failed(err == kCCOutOfMemoryErr
+                          ? "out of memory loading the plug-in (" + minihost::describeError(err) + ")"
+                          : "cannot load the plug-in (" + minihost::describeError(err) +
+                                "); give the folder that holds it with --plugins DIR");
     if (CCErr err = host.startup())
         return failed(hostOptions.pluginsDir.string() + ": the plug-in did not start (" + minihost::describeError(err) +
                       ")");

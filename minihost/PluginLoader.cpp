@@ -1,9 +1,11 @@
 #include "PluginLoader_p.h"
 
 #include <dlfcn.h>
+#include <sys/mman.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 #include <vector>
 
@@ -92,6 +94,27 @@ CCErr findPlugin(const fs::path& dir, const std::string& name, PropertyList& out
     return kCCCantErr;
 }
 
+// Whether the address space has no room left for the library: the loader says only that it failed to map
+// a segment, which a full address space and a broken file alike cause. A reservation twice the file's size
+// (its segments with room for alignment) that fails for want of memory tells them apart.
+namespace {
+
+bool addressSpaceFull(const fs::path& library)
+{
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(library, ec);
+    if (ec)
+        return false;
+    const std::size_t span = static_cast<std::size_t>(size) * 2 + (std::size_t{1} << 20);
+    void* p = mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED)
+        return errno == ENOMEM;
+    munmap(p, span);
+    return false;
+}
+
+} // namespace
+
 CCErr openLibrary(const fs::path& library, const std::string& entry, void*& handle, CCPluginMainProc& proc,
                   std::string& error)
 {
@@ -99,7 +122,7 @@ CCErr openLibrary(const fs::path& library, const std::string& entry, void*& hand
     if (!lib) {
         const char* why = dlerror();
         error = library.string() + ": cannot load the plug-in library: " + (why ? why : "unknown error");
-        return kCCCantErr;
+        return addressSpaceFull(library) ? kCCOutOfMemoryErr : kCCCantErr;
     }
     void* sym = dlsym(lib, entry.c_str());
     if (!sym) {

@@ -519,6 +519,10 @@ int Session::run(std::string_view text, const std::filesystem::path& script)
     } sinkReset{host_};
     if (!host_.pluginLoaded())
         if (CCErr e = host_.loadPlugin()) {
+            if (e == kCCOutOfMemoryErr) {
+                err_ << script.string() << ": out of memory loading the plug-in (" << describeError(e) << ")\n";
+                return kScriptError;
+            }
             err_ << script.string() << ": cannot load the plug-in (" << describeError(e) << ")\n";
             return kBadFile;
         }

@@ -15,6 +15,7 @@
 #include <numbers>
 #include <stdexcept>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace minihost;
@@ -302,6 +303,34 @@ TEST(HostLoader, ClearErrorsForBadPluginFolders)
             EXPECT_NE(err.find(c.message), std::string::npos) << c.name << ": " << err;
         }
     }
+}
+
+// A library the address space has no room for is a want of memory, not a broken plug-in.
+TEST(HostLoader, NoRoomForTheLibraryIsOutOfMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
+#endif
+#endif
+    Host host;
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
+    rlimit tight = old;
+    tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const CCErr err = host.loadPlugin();
+    setrlimit(RLIMIT_AS, &old);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, kCCOutOfMemoryErr) << said;
+    EXPECT_FALSE(host.pluginLoaded());
+    EXPECT_EQ(host.loadPlugin(), kCCNoErr) << "with the room back, the same plug-in loads";
 }
 
 TEST(HostLoader, FindsTheRealPlugin)
