@@ -4,7 +4,7 @@
 
 #include "Document.h"
 #include "Host.h"
-#include "host/Suites.h"
+#include "suites/Suites.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-// Curve and arc mathematics shared by the tools: line intersection, angle tests, the corner flag, Bezier
-// length and split, and the cubic approximation of circular arcs.
+// Curve and arc mathematics shared by the tools: line intersection, angle tests, the corner flag, and
+// the cubic approximation of circular arcs. Measuring and dividing curves is document/CurveMeasure.
 #pragma once
 
-#include "PathModel.h"
+#include "geometry/PathModel.h"
 
 namespace curvicraft {
 
@@ -27,14 +27,6 @@ void updateCornerFlag(PathSegment& segment);
 
 // True when p0 equals p1 and p2 equals p3 exactly.
 bool isStraightBezier(const BezierCurve& curve);
-
-// Length of a curve: the chord of a straight curve, else the host's measure with flatness 1.0.
-double bezierLength(const BezierCurve& curve);
-
-// Splits a curve. A curved one is divided by the host at parameter t (true). A straight one is cut at
-// the length L from p0 instead: true with two straight halves when it is longer than L, else false with
-// nothing written.
-bool splitBezier(const BezierCurve& curve, double t, double length, BezierCurve& first, BezierCurve& second);
 
 // Number of cubic pieces for an arc sweep (radians): one per started quarter turn; exactly 90 degrees is
 // one piece, 90.001 two.

@@ -3,8 +3,8 @@
 // where a signed zero would make atan2 answer -pi.
 #pragma once
 
-#include "PathModel.h"
-#include "Tolerances.h"
+#include "geometry/PathModel.h"
+#include "geometry/Tolerances.h"
 
 #include <cmath>
 

@@ -1,9 +1,8 @@
 #include "SegmentArrays.h"
 
-#include "ObjectTransforms.h"
-#include "PointMath.h"
-#include "host/Suites.h"
+#include "geometry/PointMath.h"
 
+#include <cmath>
 #include <utility>
 
 namespace curvicraft {
@@ -20,15 +19,15 @@ void mirrorSegmentsAlongChord(PathSegment* segments, int n)
 {
     if (n <= 0)
         return;
-    const RealPoint v = subtractPoints(segments[n - 1].anchor, segments[0].anchor);
-    const double a = vectorAngle(v);
-    // v lies on the line through the origin at angle a, so reflecting across the line through v is the same.
-    const RealMatrix m = reflectionMatrix(v, a);
+    // Reflection across the line through the origin at the chord's angle a: (x, y) -> M (x, y) with
+    // M = [cos 2a, sin 2a; sin 2a, -cos 2a].
+    const double a = vectorAngle(subtractPoints(segments[n - 1].anchor, segments[0].anchor));
+    const double c = std::cos(2 * a), s = std::sin(2 * a);
+    auto reflect = [c, s](RealPoint& p) { p = RealPoint{c * p.x + s * p.y, s * p.x - c * p.y}; };
     for (int i = 0; i < n; ++i) {
-        PathSegment s = segments[i];
-        sRealMath->MatrixXformPoint(&m, &s.anchor, &segments[i].anchor);
-        sRealMath->MatrixXformPoint(&m, &s.out, &segments[i].out);
-        sRealMath->MatrixXformPoint(&m, &s.in, &segments[i].in);
+        reflect(segments[i].anchor);
+        reflect(segments[i].out);
+        reflect(segments[i].in);
     }
 }
 

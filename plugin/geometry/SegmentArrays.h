@@ -1,7 +1,7 @@
 // Transforms of segment arrays in memory; nothing here touches the document.
 #pragma once
 
-#include "PathModel.h"
+#include "geometry/PathModel.h"
 
 namespace curvicraft {
 

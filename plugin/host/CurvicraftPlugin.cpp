@@ -1,11 +1,11 @@
 #include "CurvicraftPlugin.h"
 
-#include "Suites.h"
-#include "panels/ModalDialogController.h"
-#include "settings/Defaults.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "smartround/ModalDialogController.h"
+#include "state/CurvicraftGlobals.h"
+#include "state/Defaults.h"
+#include "state/InternalNotifierData.h"
+#include "suites/Suites.h"
 #include "tools/framework/CursorLabel.h"
-#include "tools/framework/InternalNotifierData.h"
 #include "tools/framework/ToolCtrlr.h"
 #include "tools/framework/ToolCursor.h"
 #include "tools/framework/ToolDispatch.h"
@@ -93,8 +93,10 @@ CurvicraftPlugin::~CurvicraftPlugin()
 {
     destroyPanelBridges();
     releaseGlobals();
-    if (sInstance == this)
+    if (sInstance == this) {
         sInstance = nullptr;
+        sPluginRef = nullptr;
+    }
 }
 
 CurvicraftPlugin* CurvicraftPlugin::instance() noexcept
@@ -276,6 +278,7 @@ void CurvicraftPlugin::invalidateLabel()
 void CurvicraftPlugin::setInstance(Plugin* plugin)
 {
     sInstance = static_cast<CurvicraftPlugin*>(plugin);
+    sPluginRef = sInstance ? sInstance->pluginRef() : nullptr;
 }
 
 CCErr CurvicraftPlugin::handleNotify(CCNotifierMessage* message)

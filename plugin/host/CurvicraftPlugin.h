@@ -1,8 +1,8 @@
 // The plug-in's own class: the operations Curvicraft serves on top of the base routing.
 #pragma once
 
-#include "Plugin.h"
 #include "cc_suites.h"
+#include "host/Plugin.h"
 #include "smartround/SmartRoundFilter.h"
 
 namespace curvicraft {

@@ -1,13 +1,13 @@
 // CurvicraftPlugin's Smart Rounding commands: registration at start-up, the filter messages, the live
 // effect's messages and the action playback.
-#include "CurvicraftPlugin.h"
+#include "host/CurvicraftPlugin.h"
 
-#include "AIError.h"
-#include "ErrorAlert.h"
-#include "Suites.h"
-#include "panels/ModalDialogController.h"
+#include "smartround/ModalDialogController.h"
 #include "smartround/SmartRoundCtrlr.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "state/CurvicraftGlobals.h"
+#include "suites/AIError.h"
+#include "suites/ErrorAlert.h"
+#include "suites/Suites.h"
 
 namespace curvicraft {
 

@@ -1,15 +1,15 @@
 // CurvicraftPlugin's side of the panels: the three bridges made at start-up, the notifiers they need,
 // the notifications they answer, and their part of unload, reload and shut-down.
-#include "CurvicraftPlugin.h"
+#include "host/CurvicraftPlugin.h"
 
-#include "SuiteSet.h"
-#include "Suites.h"
-#include "panels/ModalDialogController.h"
 #include "panels/PanelContext.h"
-#include "panels/ToolPanelController.h"
 #include "panels/UtilsDialogController.h"
-#include "settings/Defaults.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "smartround/ModalDialogController.h"
+#include "state/CurvicraftGlobals.h"
+#include "state/Defaults.h"
+#include "suites/SuiteSet.h"
+#include "suites/Suites.h"
+#include "tools/framework/ToolPanelController.h"
 
 #include <new>
 

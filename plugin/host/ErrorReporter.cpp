@@ -1,6 +1,6 @@
 #include "ErrorReporter.h"
 
-#include "DebugOutput.h"
+#include "suites/DebugOutput.h"
 
 #include <cstdint>
 #include <cstdio>

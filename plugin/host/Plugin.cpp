@@ -1,7 +1,7 @@
 #include "Plugin.h"
 
-#include "ErrorReporter.h"
-#include "Suites.h"
+#include "host/ErrorReporter.h"
+#include "suites/Suites.h"
 
 #include <chrono>
 #include <cstdio>

@@ -5,9 +5,9 @@
 // the message is not theirs, or a host or plug-in code.
 #pragma once
 
-#include "RebindSnapshot.h"
-#include "SuiteSet.h"
 #include "cc_messages.h"
+#include "host/RebindSnapshot.h"
+#include "suites/SuiteSet.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
 #include "PluginEntry.h"
 
-#include "AIError.h"
-#include "DebugOutput.h"
-#include "ErrorReporter.h"
-#include "Suites.h"
+#include "host/ErrorReporter.h"
+#include "suites/AIError.h"
+#include "suites/DebugOutput.h"
+#include "suites/Suites.h"
 
 #include <cstdio>
 #include <cstring>

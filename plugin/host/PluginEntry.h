@@ -5,7 +5,7 @@
 // class and the classes tests derive.
 #pragma once
 
-#include "Plugin.h"
+#include "host/Plugin.h"
 
 namespace curvicraft {
 

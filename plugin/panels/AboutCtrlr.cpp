@@ -1,6 +1,6 @@
 #include "AboutCtrlr.h"
 
-#include "host/Suites.h"
+#include "suites/Suites.h"
 
 namespace curvicraft {
 

@@ -1,8 +1,8 @@
 #include "FlashUIController.h"
 
-#include "host/HostStrings.h"
-#include "host/HostVersion.h"
-#include "host/Suites.h"
+#include "suites/HostStrings.h"
+#include "suites/HostVersion.h"
+#include "suites/Suites.h"
 
 #include <cstring>
 

@@ -1,15 +1,13 @@
 #include "PanelContext.h"
 
-#include "host/CurvicraftPlugin.h"
-#include "host/Suites.h"
+#include "suites/Suites.h"
 
 namespace curvicraft {
 
 PanelContextScope::PanelContextScope() noexcept
 {
-    CurvicraftPlugin* plugin = CurvicraftPlugin::instance();
-    if (plugin && sContext)
-        pushed_ = sContext->PushAppContext(plugin->pluginRef(), &context_) == kCCNoErr;
+    if (sPluginRef && sContext)
+        pushed_ = sContext->PushAppContext(sPluginRef, &context_) == kCCNoErr;
 }
 
 PanelContextScope::~PanelContextScope()

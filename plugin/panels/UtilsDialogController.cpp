@@ -1,8 +1,7 @@
 #include "UtilsDialogController.h"
 
-#include "host/CurvicraftPlugin.h"
-#include "host/Suites.h"
 #include "panels/PanelContext.h"
+#include "suites/Suites.h"
 
 #include <iterator>
 #include <memory>
@@ -99,9 +98,8 @@ void UtilsDialogController::panelReady()
 {
     sendRanges();
     sendParams();
-    CurvicraftPlugin* plugin = CurvicraftPlugin::instance();
-    if (!contextHeld_ && plugin && sContext)
-        contextHeld_ = sContext->PushAppContext(plugin->pluginRef(), &context_) == kCCNoErr;
+    if (!contextHeld_ && sPluginRef && sContext)
+        contextHeld_ = sContext->PushAppContext(sPluginRef, &context_) == kCCNoErr;
 }
 
 void UtilsDialogController::releaseContext()

@@ -1,4 +1,4 @@
-#include "settings/Units.h"
+#include "Units.h"
 
 namespace curvicraft {
 

@@ -1,9 +1,10 @@
 #include "SmartRound.h"
 
+#include "document/CurveMeasure.h"
 #include "geometry/CurveMath.h"
 #include "geometry/PointMath.h"
 #include "geometry/Tolerances.h"
-#include "host/Suites.h"
+#include "suites/Suites.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 // Paths that cannot be rounded are left exactly as they were.
 #pragma once
 
-#include "geometry/PathModel.h"
-#include "tools/framework/ToolSettings.h"
+#include "document/ArtModel.h"
+#include "settings/ToolSettings.h"
 
 #include <cstdint>
 

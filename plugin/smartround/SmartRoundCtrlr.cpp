@@ -1,13 +1,13 @@
 #include "SmartRoundCtrlr.h"
 
-#include "SmartRound.h"
-#include "SmartRoundFilter.h"
 #include "geometry/Tolerances.h"
-#include "host/ErrorAlert.h"
-#include "host/Suites.h"
 #include "panels/PanelContext.h"
 #include "settings/Units.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "smartround/SmartRound.h"
+#include "smartround/SmartRoundFilter.h"
+#include "state/CurvicraftGlobals.h"
+#include "suites/ErrorAlert.h"
+#include "suites/Suites.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "cc_messages.h"
 #include "cc_suites.h"
 #include "panels/DialogCtrlr.h"
-#include "tools/framework/ToolSettings.h"
+#include "settings/ToolSettings.h"
 
 namespace curvicraft {
 

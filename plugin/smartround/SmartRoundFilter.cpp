@@ -1,11 +1,11 @@
 #include "SmartRoundFilter.h"
 
-#include "SmartRound.h"
 #include "geometry/Tolerances.h"
-#include "host/ErrorAlert.h"
-#include "host/Suites.h"
-#include "tools/framework/CurvicraftGlobals.h"
-#include "tools/framework/InternalNotifierData.h"
+#include "smartround/SmartRound.h"
+#include "state/CurvicraftGlobals.h"
+#include "state/InternalNotifierData.h"
+#include "suites/ErrorAlert.h"
+#include "suites/Suites.h"
 
 #include <cstring>
 

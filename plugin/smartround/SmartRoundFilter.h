@@ -4,7 +4,7 @@
 
 #include "cc_messages.h"
 #include "cc_suites.h"
-#include "tools/framework/ToolSettings.h"
+#include "settings/ToolSettings.h"
 
 namespace curvicraft {
 

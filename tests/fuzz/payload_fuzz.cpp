@@ -14,9 +14,9 @@
 #include "FuzzHost.h"
 #include "LiveEffects.h"
 #include "io/DocumentFile.h"
-#include "panels/ModalDialogController.h"
-#include "panels/ToolPanelController.h"
 #include "panels/UtilsDialogController.h"
+#include "smartround/ModalDialogController.h"
+#include "tools/framework/ToolPanelController.h"
 
 #include <cmath>
 #include <cstddef>

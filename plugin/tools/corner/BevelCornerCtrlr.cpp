@@ -1,8 +1,8 @@
 #include "BevelCornerCtrlr.h"
 
-#include "TwoLengthCornerParams.h"
-#include "TwoLengthCornerPress.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "state/CurvicraftGlobals.h"
+#include "tools/corner/TwoLengthCornerParams.h"
+#include "tools/corner/TwoLengthCornerPress.h"
 
 namespace curvicraft {
 

@@ -1,8 +1,8 @@
 #include "CornerPress.h"
 
-#include "geometry/ArtSelection.h"
-#include "host/Suites.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "document/ArtSelection.h"
+#include "state/CurvicraftGlobals.h"
+#include "suites/Suites.h"
 
 namespace curvicraft {
 

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "cc_messages.h"
-#include "geometry/PathModel.h"
-#include "geometry/SegmentBuffer.h"
+#include "document/ArtModel.h"
+#include "document/SegmentBuffer.h"
 
 namespace curvicraft {
 

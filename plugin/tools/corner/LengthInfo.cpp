@@ -1,7 +1,7 @@
 #include "LengthInfo.h"
 
-#include "host/Suites.h"
 #include "settings/Units.h"
+#include "suites/Suites.h"
 
 namespace curvicraft {
 

@@ -2,8 +2,8 @@
 // inscribed in the parallelogram O, A, P', B, tangent to both corner lines at A and B.
 #pragma once
 
-#include "TwoLengthCornerCtrlr.h"
 #include "cc_messages.h"
+#include "tools/corner/TwoLengthCornerCtrlr.h"
 
 namespace curvicraft {
 

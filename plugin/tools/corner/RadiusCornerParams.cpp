@@ -1,10 +1,10 @@
 #include "RadiusCornerParams.h"
 
-#include "CornerPress.h"
-#include "CornerSector.h"
-#include "LengthInfo.h"
-#include "host/Suites.h"
 #include "settings/Units.h"
+#include "suites/Suites.h"
+#include "tools/corner/CornerPress.h"
+#include "tools/corner/CornerSector.h"
+#include "tools/corner/LengthInfo.h"
 #include "tools/framework/ToolDispatch.h"
 
 namespace curvicraft {

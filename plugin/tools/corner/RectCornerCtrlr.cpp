@@ -1,9 +1,9 @@
 #include "RectCornerCtrlr.h"
 
-#include "TwoLengthCornerPress.h"
 #include "geometry/PointMath.h"
 #include "geometry/Tolerances.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "state/CurvicraftGlobals.h"
+#include "tools/corner/TwoLengthCornerPress.h"
 
 namespace curvicraft {
 

@@ -2,8 +2,8 @@
 // the first corner line through P' = A + B - O to B on the second, its edges parallel to the segments.
 #pragma once
 
-#include "TwoLengthCornerCtrlr.h"
 #include "cc_messages.h"
+#include "tools/corner/TwoLengthCornerCtrlr.h"
 
 namespace curvicraft {
 

@@ -1,11 +1,11 @@
 #include "ReduceSegsCtrlr.h"
 
-#include "CornerPress.h"
+#include "document/SegmentBuffer.h"
 #include "geometry/CurveMath.h"
 #include "geometry/PointMath.h"
-#include "geometry/SegmentBuffer.h"
-#include "host/Suites.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "state/CurvicraftGlobals.h"
+#include "suites/Suites.h"
+#include "tools/corner/CornerPress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // ellipse centred on the corner anchor O whose conjugate semi-diameters are O->A and O->B: a concave cove.
 #pragma once
 
-#include "TwoLengthCornerCtrlr.h"
 #include "cc_messages.h"
+#include "tools/corner/TwoLengthCornerCtrlr.h"
 
 namespace curvicraft {
 

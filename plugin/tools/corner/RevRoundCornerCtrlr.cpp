@@ -1,9 +1,9 @@
 #include "RevRoundCornerCtrlr.h"
 
-#include "CornerPress.h"
-#include "RadiusCornerParams.h"
-#include "RevRoundFillet.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "state/CurvicraftGlobals.h"
+#include "tools/corner/CornerPress.h"
+#include "tools/corner/RadiusCornerParams.h"
+#include "tools/corner/RevRoundFillet.h"
 
 namespace curvicraft {
 

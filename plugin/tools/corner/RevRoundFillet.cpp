@@ -1,9 +1,9 @@
 #include "RevRoundFillet.h"
 
-#include "CornerSector.h"
-#include "TwoPieceArc.h"
 #include "geometry/PointMath.h"
 #include "geometry/Tolerances.h"
+#include "tools/corner/CornerSector.h"
+#include "tools/corner/TwoPieceArc.h"
 
 #include <cmath>
 

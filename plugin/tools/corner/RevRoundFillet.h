@@ -3,7 +3,7 @@
 #pragma once
 
 #include "geometry/PathModel.h"
-#include "tools/framework/ToolSettings.h"
+#include "settings/ToolSettings.h"
 
 namespace curvicraft {
 

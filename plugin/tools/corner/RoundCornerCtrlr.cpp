@@ -1,12 +1,12 @@
 #include "RoundCornerCtrlr.h"
 
-#include "CornerPress.h"
-#include "CornerSector.h"
-#include "RadiusCornerParams.h"
-#include "RoundFillet.h"
-#include "geometry/SegmentBuffer.h"
-#include "host/Suites.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "document/SegmentBuffer.h"
+#include "state/CurvicraftGlobals.h"
+#include "suites/Suites.h"
+#include "tools/corner/CornerPress.h"
+#include "tools/corner/CornerSector.h"
+#include "tools/corner/RadiusCornerParams.h"
+#include "tools/corner/RoundFillet.h"
 
 namespace curvicraft {
 

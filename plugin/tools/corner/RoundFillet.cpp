@@ -1,10 +1,10 @@
 #include "RoundFillet.h"
 
-#include "CornerSector.h"
-#include "TwoPieceArc.h"
 #include "geometry/CurveMath.h"
 #include "geometry/PointMath.h"
 #include "geometry/Tolerances.h"
+#include "tools/corner/CornerSector.h"
+#include "tools/corner/TwoPieceArc.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
 #include "TwoLengthCorner.h"
 
-#include "CornerSector.h"
 #include "geometry/CurveMath.h"
 #include "geometry/PointMath.h"
 #include "geometry/Tolerances.h"
+#include "tools/corner/CornerSector.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "geometry/PathModel.h"
-#include "tools/framework/ToolSettings.h"
+#include "settings/ToolSettings.h"
 
 #include <cstdint>
 

@@ -2,8 +2,8 @@
 // (Oval Fillet, Reverse Oval Fillet, L-Chamfer): each controller names its record and holds nothing else.
 #pragma once
 
-#include "TwoLengthCornerParams.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "state/CurvicraftGlobals.h"
+#include "tools/corner/TwoLengthCornerParams.h"
 #include "tools/framework/ToolCtrlr.h"
 
 namespace curvicraft {

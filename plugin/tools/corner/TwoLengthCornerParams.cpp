@@ -1,7 +1,7 @@
 #include "TwoLengthCornerParams.h"
 
-#include "LengthInfo.h"
 #include "settings/Units.h"
+#include "tools/corner/LengthInfo.h"
 
 namespace curvicraft {
 

@@ -5,7 +5,7 @@
 
 #include "cc_types.h"
 #include "settings/SettingsText.h"
-#include "tools/framework/ToolSettings.h"
+#include "settings/ToolSettings.h"
 
 #include <cstdint>
 #include <string>

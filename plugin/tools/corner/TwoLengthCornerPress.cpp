@@ -1,8 +1,8 @@
 #include "TwoLengthCornerPress.h"
 
-#include "CornerPress.h"
-#include "geometry/SegmentBuffer.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "document/SegmentBuffer.h"
+#include "state/CurvicraftGlobals.h"
+#include "tools/corner/CornerPress.h"
 #include "tools/framework/ToolDispatch.h"
 
 #include <cmath>

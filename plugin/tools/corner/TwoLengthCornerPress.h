@@ -7,10 +7,10 @@
 // has the panel reload the parameters; a segment press sends nothing.
 #pragma once
 
-#include "TwoLengthCorner.h"
 #include "cc_messages.h"
-#include "geometry/PathModel.h"
-#include "tools/framework/ToolSettings.h"
+#include "document/ArtModel.h"
+#include "settings/ToolSettings.h"
+#include "tools/corner/TwoLengthCorner.h"
 
 namespace curvicraft {
 

@@ -1,7 +1,5 @@
 // The controller of each tool slot. Tools whose controller is not written yet get the base controller,
 // which shows no settings and no measurement.
-#include "ToolCtrlr.h"
-#include "ToolTable.h"
 #include "tools/corner/BevelCornerCtrlr.h"
 #include "tools/corner/OvalCornerCtrlr.h"
 #include "tools/corner/RectCornerCtrlr.h"
@@ -9,6 +7,8 @@
 #include "tools/corner/RevOvalCornerCtrlr.h"
 #include "tools/corner/RevRoundCornerCtrlr.h"
 #include "tools/corner/RoundCornerCtrlr.h"
+#include "tools/framework/ToolCtrlr.h"
+#include "tools/framework/ToolTable.h"
 
 namespace curvicraft {
 

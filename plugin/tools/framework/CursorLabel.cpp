@@ -1,7 +1,7 @@
 #include "CursorLabel.h"
 
-#include "ToolCtrlr.h"
-#include "host/Suites.h"
+#include "suites/Suites.h"
+#include "tools/framework/ToolCtrlr.h"
 
 #include <algorithm>
 #include <cstdint>

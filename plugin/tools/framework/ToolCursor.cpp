@@ -1,10 +1,10 @@
 #include "ToolCursor.h"
 
-#include "ToolDispatch.h"
-#include "ToolTable.h"
-#include "geometry/ArtSelection.h"
-#include "host/Suites.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "document/ArtSelection.h"
+#include "state/CurvicraftGlobals.h"
+#include "suites/Suites.h"
+#include "tools/framework/ToolDispatch.h"
+#include "tools/framework/ToolTable.h"
 
 #include <initializer_list>
 

@@ -1,12 +1,10 @@
 #include "ToolDispatch.h"
 
-#include "InternalNotifierData.h"
-#include "ToolCursor.h"
-#include "ToolHandlers.h"
-#include "ToolTable.h"
-#include "geometry/HitPartEditing.h"
-#include "geometry/PathClosing.h"
-#include "host/Suites.h"
+#include "document/HitPartEditing.h"
+#include "document/PathClosing.h"
+#include "state/CurvicraftGlobals.h"
+#include "state/InternalNotifierData.h"
+#include "suites/Suites.h"
 #include "tools/corner/BevelCornerCtrlr.h"
 #include "tools/corner/OvalCornerCtrlr.h"
 #include "tools/corner/RectCornerCtrlr.h"
@@ -14,7 +12,9 @@
 #include "tools/corner/RevOvalCornerCtrlr.h"
 #include "tools/corner/RevRoundCornerCtrlr.h"
 #include "tools/corner/RoundCornerCtrlr.h"
-#include "tools/framework/CurvicraftGlobals.h"
+#include "tools/framework/ToolCursor.h"
+#include "tools/framework/ToolHandlers.h"
+#include "tools/framework/ToolTable.h"
 
 #include <array>
 #include <cstring>

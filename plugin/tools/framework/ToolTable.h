@@ -3,7 +3,7 @@
 // at registration (CurvicraftGlobals::toolHandles).
 #pragma once
 
-#include "tools/framework/CurvicraftGlobals.h"
+#include "state/CurvicraftGlobals.h"
 
 #include <cstdint>
 
