@@ -12,6 +12,7 @@
 #include "tools/framework/ToolTable.h"
 
 #include <cstring>
+#include <string>
 
 namespace curvicraft {
 
@@ -129,8 +130,10 @@ CCErr CurvicraftPlugin::handleStartup(CCPluginMessage* message)
     return setDefaults(*globals_);
 }
 
-// Every tool of the table in slot order. The first tool opens the palette group and its toolset; the
-// first tool of each later toolset opens a toolset in that group.
+// Every tool of the palette in slot order, built or not. The first tool opens the palette group and its
+// toolset; the first tool of each later toolset opens a toolset in that group. A tool without a controller
+// yet is registered under its title with kUnbuiltToolNameSuffix as its internal name (title, tooltip,
+// icons and options are those of a built tool), which is how a host's front end tells it apart.
 CCErr CurvicraftPlugin::addTools()
 {
     if (!sTool)
@@ -138,20 +141,21 @@ CCErr CurvicraftPlugin::addTools()
     std::int32_t groupNumber = kCCNewToolGroup;
     std::int32_t toolsetNumber = kCCNewToolGroup;
     for (int slot = 0; slot < kToolSlotCount; ++slot) {
-        if (!isToolSlot(slot))
+        const ToolRow* row = toolRow(slot);
+        if (!row)
             continue;
-        const ToolTableEntry& entry = *toolTableEntry(slot);
         const bool leadsToolset = toolsetLeader(slot) == slot;
         CCAddToolData data{};
-        data.title = entry.title;
-        data.tooltip = entry.title;
-        data.iconId = entry.iconId;
-        data.darkIconId = entry.darkIconId;
+        data.title = row->title;
+        data.tooltip = row->title;
+        data.iconId = row->iconId;
+        data.darkIconId = row->darkIconId;
         data.sameGroupAs = groupNumber;
         data.sameToolsetAs = leadsToolset ? kCCNewToolGroup : toolsetNumber;
 
+        const std::string name = toolRegistrationName(slot);
         CCToolHandle tool = nullptr;
-        if (const CCErr err = sTool->AddTool(pluginRef(), entry.title, &data, kToolOptions, &tool))
+        if (const CCErr err = sTool->AddTool(pluginRef(), name.c_str(), &data, kToolOptions, &tool))
             return err;
         globals_->toolHandles[slot] = tool;
 
@@ -160,7 +164,7 @@ CCErr CurvicraftPlugin::addTools()
             if (const CCErr err = sTool->GetToolNumberFromHandle(tool, &number))
                 return err;
             toolsetNumber = number;
-            if (slot == kSegmentDirectEditSlot)
+            if (groupNumber == kCCNewToolGroup)
                 groupNumber = number;
         }
     }
@@ -334,7 +338,7 @@ CCErr CurvicraftPlugin::handleToolDeselect(CCToolMessage* message)
         globals_->labelActive = 0;
     }
     const int slot = toolSlotOfHandle(message->tool);
-    if (slot >= kMultiLineSlot && slot <= kMultiCurveSlot && globals_->selectionNotifier)
+    if (toolListensToSelection(slot) && globals_->selectionNotifier)
         sNotifier->SetNotifierActive(globals_->selectionNotifier, 0);
     closeToolPanel();
     return kCCNoErr;

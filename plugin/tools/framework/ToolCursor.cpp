@@ -6,13 +6,11 @@
 #include "tools/framework/ToolDispatch.h"
 #include "tools/framework/ToolTable.h"
 
-#include <initializer_list>
-
 namespace curvicraft {
 
 namespace {
 
-// Which modifier combinations a tool reads, so the cursor can announce them.
+// The cursor switches in force for a tool's rules and the event's modifiers.
 struct CursorSwitches {
     bool handles = false;       // direction points are something the tool drags
     bool optionAlone = false;   // Option without Shift marks the parts of a selected path
@@ -20,23 +18,15 @@ struct CursorSwitches {
     bool anchorsAllowed = true; // an anchor is something the tool acts on
 };
 
-bool inSlots(int slot, std::initializer_list<int> slots)
-{
-    for (int s : slots)
-        if (s == slot)
-            return true;
-    return false;
-}
-
-CursorSwitches switchesFor(int slot, std::int32_t modifiers)
+CursorSwitches switchesFor(const CursorRules& rules, std::int32_t modifiers)
 {
     const bool shift = (modifiers & kCCEventModifierShift) != 0;
     const bool option = (modifiers & kCCEventModifierOption) != 0;
     CursorSwitches s;
-    s.handles = inSlots(slot, {0, 1, 2, 3});
-    s.optionAlone = option && !shift && inSlots(slot, {0, 1, 2, 4, 5, 6, 7, 9});
-    s.shiftOption = shift && option && (inSlots(slot, {2, 3}) || (slot >= 28 && slot <= 35));
-    if (s.shiftOption && inSlots(slot, {2, 3, 28, 29, 30}))
+    s.handles = rules.handles;
+    s.optionAlone = option && !shift && rules.optionAlone;
+    s.shiftOption = shift && option && rules.shiftOption;
+    if (s.shiftOption && rules.shiftOptionSkipsAnchors)
         s.anchorsAllowed = false;
     return s;
 }
@@ -95,10 +85,10 @@ CCErr updateToolCursor(CCToolMessage* message)
     CurvicraftGlobals* g = globals();
     if (!message || !g)
         return kCCNoErr;
-    const int slot = toolSlotOfHandle(message->tool);
-    if (slot == kNoToolSlot)
+    const ToolRow* row = toolRow(toolSlotOfHandle(message->tool));
+    if (!row)
         return kCCNoErr;
-    const CursorSwitches switches = switchesFor(slot, message->modifiers);
+    const CursorSwitches switches = switchesFor(row->cursor, message->modifiers);
 
     CCHitData hit{};
     if (const CCErr err = sHitTest->HitTest(nullptr, &message->cursor, kCCHitAll, &hit))

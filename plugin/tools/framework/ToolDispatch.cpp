@@ -5,18 +5,10 @@
 #include "state/CurvicraftGlobals.h"
 #include "state/InternalNotifierData.h"
 #include "suites/Suites.h"
-#include "tools/corner/BevelCornerCtrlr.h"
-#include "tools/corner/OvalCornerCtrlr.h"
-#include "tools/corner/RectCornerCtrlr.h"
-#include "tools/corner/ReduceSegsCtrlr.h"
-#include "tools/corner/RevOvalCornerCtrlr.h"
-#include "tools/corner/RevRoundCornerCtrlr.h"
-#include "tools/corner/RoundCornerCtrlr.h"
 #include "tools/framework/ToolCursor.h"
 #include "tools/framework/ToolHandlers.h"
 #include "tools/framework/ToolTable.h"
 
-#include <array>
 #include <cstring>
 
 namespace curvicraft {
@@ -25,60 +17,9 @@ bool buttonDown = false;
 
 namespace {
 
-// What the framework itself does at a tool's mouse-up, where the tool has no handler of its own.
-enum class MouseUpCase {
-    None,
-    SelectHitParts, // Segment Direct Edit, Segment Edit, Arc Edit
-    SelectAnchors,  // the straighteners, Convert-to-Arc, Parallelogram Ovalization
-    CloseDrawnPath, // Multi-Curve
-};
-
-// The handlers of one slot; a null handler means the framework's own step (or nothing) and result 0.
-struct ToolRoute {
-    ToolHandler mouseDown = nullptr;
-    ToolHandler drag = nullptr;
-    ToolHandler mouseUp = nullptr;
-    MouseUpCase mouseUpCase = MouseUpCase::None;
-};
-
-std::array<ToolRoute, kToolSlotCount> makeRoutes()
-{
-    std::array<ToolRoute, kToolSlotCount> routes{};
-    for (int slot : {0, 1, 4})
-        routes[slot].mouseUpCase = MouseUpCase::SelectHitParts;
-    for (int slot : {5, 6, 7, 8})
-        routes[slot].mouseUpCase = MouseUpCase::SelectAnchors;
-    routes[kMultiCurveSlot].mouseUpCase = MouseUpCase::CloseDrawnPath;
-    routes[kRoundFilletSlot] = {roundCornerMouseDown, roundCornerMouseDrag, roundCornerMouseUp, MouseUpCase::None};
-    routes[kReverseRoundFilletSlot] = {revRoundCornerMouseDown, revRoundCornerMouseDrag, revRoundCornerMouseUp,
-                                       MouseUpCase::None};
-    routes[kOvalFilletSlot] = {ovalCornerMouseDown, ovalCornerMouseDrag, ovalCornerMouseUp, MouseUpCase::None};
-    routes[kReverseOvalFilletSlot] = {revOvalCornerMouseDown, revOvalCornerMouseDrag, revOvalCornerMouseUp,
-                                      MouseUpCase::None};
-    routes[kChamferSlot] = {bevelCornerMouseDown, bevelCornerMouseDrag, bevelCornerMouseUp, MouseUpCase::None};
-    routes[kLChamferSlot] = {rectCornerMouseDown, rectCornerMouseDrag, rectCornerMouseUp, MouseUpCase::None};
-    routes[kIntersectionSlot] = {reduceSegsMouseDown, reduceSegsMouseDrag, nullptr, MouseUpCase::None};
-    return routes;
-}
-
-const std::array<ToolRoute, kToolSlotCount> kRoutes = makeRoutes();
-
 bool pathIsLive(ArtHandle path)
 {
     return path && sArt->ValidArt(path);
-}
-
-// The selection-state setting each hit-part tool leaves at mouse-up.
-HitSelectionMode handleDisplayMode(const CurvicraftGlobals& g, int slot)
-{
-    std::int16_t value = 0;
-    if (slot == kSegmentDirectEditSlot)
-        value = g.editSeg1.handleDispType;
-    else if (slot == kSegmentEditSlot)
-        value = g.editSeg2.handleDispType;
-    else
-        value = g.circularSegs.handleDispType;
-    return static_cast<HitSelectionMode>(value);
 }
 
 CCErr selectEveryAnchor(ArtHandle path)
@@ -92,35 +33,38 @@ CCErr selectEveryAnchor(ArtHandle path)
     return kCCNoErr;
 }
 
-CCErr frameworkMouseUp(CurvicraftGlobals& g, int slot, MouseUpCase what)
+// The framework's own step at mouse-up for a tool without a mouse-up handler.
+CCErr frameworkMouseUp(CurvicraftGlobals& g, const ToolRow& row)
 {
     const HitPart part = g.toolHit.part;
-    switch (what) {
-    case MouseUpCase::SelectHitParts: {
+    const bool anyPart = part >= HitPart::Anchor && part <= HitPart::Curve;
+    const bool anchorOrCurve = part == HitPart::Anchor || part == HitPart::Curve;
+    switch (row.mouseUpStep) {
+    case MouseUpStep::SelectAnyHitPart:
+    case MouseUpStep::SelectHitAnchorOrCurve: {
         g.pressConsumed = 0;
-        const bool anyPart = part >= HitPart::Anchor && part <= HitPart::Curve;
-        const bool anchorOrCurve = part == HitPart::Anchor || part == HitPart::Curve;
-        if (slot == kArcEditSlot ? anchorOrCurve : anyPart)
-            return selectHitParts(g.toolHit, handleDisplayMode(g, slot));
+        const bool wanted = row.mouseUpStep == MouseUpStep::SelectAnyHitPart ? anyPart : anchorOrCurve;
+        if (wanted && row.hitSelectionMode)
+            return selectHitParts(g.toolHit, row.hitSelectionMode(g));
         return kCCNoErr;
     }
-    case MouseUpCase::SelectAnchors:
+    case MouseUpStep::SelectAllAnchors:
         g.pressConsumed = 0;
-        if (part == HitPart::Anchor || part == HitPart::Curve)
+        if (anchorOrCurve)
             return selectEveryAnchor(g.toolHit.path);
         return kCCNoErr;
-    case MouseUpCase::CloseDrawnPath:
+    case MouseUpStep::CloseDrawnPath:
         if (!pathIsLive(g.drawingPath))
             return kCCNoErr;
         closePathIfEndsMeet(g.drawingPath, 3, true);
         return sArt->SetArtUserAttr(g.drawingPath, kCCArtSelected, kCCArtSelected);
-    case MouseUpCase::None:
+    case MouseUpStep::None:
         break;
     }
     return kCCNoErr;
 }
 
-// Numeric Edit's drag: the hit anchor stays selected while the press moves it.
+// The drag step of a tool that keeps the hit anchor selected while the press moves it (Numeric Edit).
 CCErr reselectHitAnchor(CurvicraftGlobals& g)
 {
     const HitPart part = g.toolHit.part;
@@ -160,7 +104,7 @@ int toolSelectIndex(CCToolMessage* message)
     g->drawingState = 0;
     g->drawingPath = nullptr;
     const int slot = toolSlotOfHandle(message->tool);
-    if (slot >= kMultiLineSlot && slot <= kMultiCurveSlot && g->selectionNotifier)
+    if (toolListensToSelection(slot) && g->selectionNotifier)
         sNotifier->SetNotifierActive(g->selectionNotifier, 1);
     return slot;
 }
@@ -171,10 +115,10 @@ CCErr toolMouseDownDispatch(CCToolMessage* message)
     if (!g || !message)
         return kCCNoErr;
     g->tempArt = nullptr; // a previous press's art is the document's now
-    const int slot = toolSlotOfHandle(message->tool);
-    if (slot == kNoToolSlot)
+    const ToolRow* row = toolRow(toolSlotOfHandle(message->tool));
+    if (!row)
         return kCCNoErr;
-    if (ToolHandler handler = kRoutes[slot].mouseDown)
+    if (ToolHandler handler = row->mouseDown)
         if (const CCErr err = handler(message))
             return err;
     sDocument->RedrawDocument();
@@ -187,14 +131,14 @@ CCErr toolDragDispatch(CCToolMessage* message)
     CurvicraftGlobals* g = globals();
     if (!g || !message)
         return kCCNoErr;
-    const int slot = toolSlotOfHandle(message->tool);
-    if (slot == kNoToolSlot)
+    const ToolRow* row = toolRow(toolSlotOfHandle(message->tool));
+    if (!row)
         return kCCNoErr;
     disposeTempArt();
     updatePressedCursor(message);
-    if (slot == kNumericEditSlot)
+    if (row->dragReselectsHitAnchor)
         return reselectHitAnchor(*g);
-    if (ToolHandler handler = kRoutes[slot].drag)
+    if (ToolHandler handler = row->drag)
         return handler(message);
     return kCCNoErr;
 }
@@ -204,14 +148,13 @@ CCErr toolMouseUpDispatch(CCToolMessage* message)
     CurvicraftGlobals* g = globals();
     if (!g || !message)
         return kCCNoErr;
-    const int slot = toolSlotOfHandle(message->tool);
-    if (slot == kNoToolSlot)
+    const ToolRow* row = toolRow(toolSlotOfHandle(message->tool));
+    if (!row)
         return kCCNoErr;
     disposeTempArt();
     buttonDown = false;
     updateToolCursor(message);
-    const ToolRoute& route = kRoutes[slot];
-    const CCErr result = route.mouseUp ? route.mouseUp(message) : frameworkMouseUp(*g, slot, route.mouseUpCase);
+    const CCErr result = row->mouseUp ? row->mouseUp(message) : frameworkMouseUp(*g, *row);
     updateToolCursor(message);
     return result;
 }

@@ -2,8 +2,8 @@
 // anchors joined by a straight cut; the lengths come from the drag, the stored lengths (segment mode) or,
 // in fixed-face mode, from the length of the cut itself.
 #include "plugin/tools/corner/CornerPressFixture.h"
+#include "tools/corner/CornerTools.h"
 #include "tools/framework/ToolCtrlr.h"
-#include "tools/framework/ToolTable.h"
 
 #include <cmath>
 #include <string>

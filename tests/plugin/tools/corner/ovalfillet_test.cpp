@@ -3,8 +3,8 @@
 // curve of the corner, drag onto the other). Most cases use the corner O = (100, 100) of a square, whose
 // first segment runs down to (100, 0) and whose second runs left to (0, 100).
 #include "plugin/tools/corner/CornerPressFixture.h"
+#include "tools/corner/CornerTools.h"
 #include "tools/framework/ToolCtrlr.h"
-#include "tools/framework/ToolTable.h"
 
 #include <cmath>
 #include <string>

@@ -2,8 +2,8 @@
 // of a circle about the corner: cut points on the corner lines at the radius, the midpoint on the sector's
 // bisector, every handle tangent and pointing along the arc, and the cubic pieces close to the circle.
 #include "plugin/tools/corner/CornerPressFixture.h"
+#include "tools/corner/CornerTools.h"
 #include "tools/framework/ToolCtrlr.h"
-#include "tools/framework/ToolTable.h"
 
 #include <cmath>
 #include <string>

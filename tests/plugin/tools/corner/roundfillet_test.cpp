@@ -10,10 +10,10 @@
 #include "plugin/tools/corner/CornerPressFixture.h"
 #include "state/CurvicraftGlobals.h"
 #include "tools/corner/CornerSector.h"
+#include "tools/corner/CornerTools.h"
 #include "tools/corner/RoundFillet.h"
 #include "tools/corner/TwoPieceArc.h"
 #include "tools/framework/ToolCtrlr.h"
-#include "tools/framework/ToolTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,67 @@
+// The segment tools' table: one row per tool, read by the tool framework. No segment tool is built yet;
+// the rows already carry what the framework does for them: the selection left at mouse-up, Numeric Edit's
+// drag step and the modifiers their cursors announce.
+#include "tools/framework/ToolRow.h"
+#include "tools/segment/SegmentTools.h"
+
+namespace curvicraft {
+
+namespace {
+
+// The handle-display setting each hit-part tool leaves the hit path's selection in at mouse-up.
+HitSelectionMode segmentDirectEditSelection(const CurvicraftGlobals& g)
+{
+    return static_cast<HitSelectionMode>(g.editSeg1.handleDispType);
+}
+
+HitSelectionMode segmentEditSelection(const CurvicraftGlobals& g)
+{
+    return static_cast<HitSelectionMode>(g.editSeg2.handleDispType);
+}
+
+HitSelectionMode arcEditSelection(const CurvicraftGlobals& g)
+{
+    return static_cast<HitSelectionMode>(g.circularSegs.handleDispType);
+}
+
+constexpr CursorRules kHandlesAndOption{.handles = true, .optionAlone = true};
+constexpr CursorRules kOptionAlone{.optionAlone = true};
+
+constexpr ToolRow kSegmentTools[] = {
+    {.slot = kSegmentDirectEditSlot, .title = "Segment Direct Edit tool", .iconId = 16053, .darkIconId = 17053,
+     .panel = ToolPanelKind::Settings, .mouseUpStep = MouseUpStep::SelectAnyHitPart,
+     .hitSelectionMode = segmentDirectEditSelection, .cursor = kHandlesAndOption},
+    {.slot = kSegmentEditSlot, .title = "Segment Edit tool", .iconId = 16064, .darkIconId = 17064,
+     .panel = ToolPanelKind::Settings, .mouseUpStep = MouseUpStep::SelectAnyHitPart,
+     .hitSelectionMode = segmentEditSelection, .cursor = kHandlesAndOption},
+    {.slot = kSymmetricEditSlot, .title = "Symmetric Edit tool", .iconId = 16080, .darkIconId = 17080,
+     .panel = ToolPanelKind::Settings,
+     .cursor = {.handles = true, .optionAlone = true, .shiftOption = true, .shiftOptionSkipsAnchors = true}},
+    {.slot = kNumericEditSlot, .title = "Numeric Edit tool", .iconId = 16081, .darkIconId = 17081,
+     .panel = ToolPanelKind::Settings, .dragReselectsHitAnchor = true,
+     .cursor = {.handles = true, .shiftOption = true, .shiftOptionSkipsAnchors = true}},
+    {.slot = kArcEditSlot, .title = "Arc Edit tool", .iconId = 16063, .darkIconId = 17063,
+     .panel = ToolPanelKind::Settings, .mouseUpStep = MouseUpStep::SelectHitAnchorOrCurve,
+     .hitSelectionMode = arcEditSelection, .cursor = kOptionAlone},
+    {.slot = kHorizontalStraightenerSlot, .title = "Horizontal Straightener tool", .iconId = 16066,
+     .darkIconId = 17066, .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
+    {.slot = kVerticalStraightenerSlot, .title = "Vertical Straightener tool", .iconId = 16067, .darkIconId = 17067,
+     .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
+    {.slot = kConvertToArcSlot, .title = "Convert-to-Arc tool", .iconId = 16051, .darkIconId = 17051,
+     .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
+    {.slot = kParallelogramOvalizationSlot, .title = "Parallelogram Ovalization tool", .iconId = 16052,
+     .darkIconId = 17052, .mouseUpStep = MouseUpStep::SelectAllAnchors},
+    {.slot = kSemiOvalizationSlot, .title = "Semi Ovalization tool", .iconId = 16060, .darkIconId = 17060,
+     .panel = ToolPanelKind::Settings, .cursor = kOptionAlone},
+    {.slot = kStretchSlot, .title = "Stretch tool", .iconId = 16065, .darkIconId = 17065,
+     .panel = ToolPanelKind::Settings},
+};
+
+} // namespace
+
+std::span<const ToolRow> segmentToolRows()
+{
+    return kSegmentTools;
+}
+
+} // namespace curvicraft
