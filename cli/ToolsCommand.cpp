@@ -1,5 +1,6 @@
 // `curvicraft tools`: the tools of the palette and the menu commands the plug-in adds, as the host sees
-// them once the plug-in has started: only what it really registered is listed.
+// them once the plug-in has started: only what it really registered is listed, and of the tools only
+// those that are built.
 #include "Command.h"
 
 #include "Commands.h"
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cli {
@@ -22,6 +24,16 @@ struct ToolRow {
     std::string title, group, toolset;
     std::int32_t number = 0;
 };
+
+// The plug-in registers every tool of its palette, and a tool that has no controller yet under an
+// internal name ending in this suffix (its title, tooltip and icons are those of a built tool). Such a
+// tool does nothing when used, so it is not offered.
+constexpr std::string_view kUnbuiltToolNameSuffix = " (not built)";
+
+bool isBuilt(const minihost::Host::ToolInfo& tool)
+{
+    return !std::string_view(tool.name).ends_with(kUnbuiltToolNameSuffix);
+}
 
 struct MenuRow {
     std::string title, group, kind;
@@ -87,7 +99,8 @@ int runTools(const Options& o)
     const std::vector<minihost::Host::ToolInfo> tools = host.tools();
     std::vector<ToolRow> toolRows;
     for (const auto& t : tools)
-        toolRows.push_back({t.title, titleOfTool(tools, t.group), titleOfTool(tools, t.toolset), t.number});
+        if (isBuilt(t))
+            toolRows.push_back({t.title, titleOfTool(tools, t.group), titleOfTool(tools, t.toolset), t.number});
     std::vector<MenuRow> menuRows;
     for (const minihost::FilterCommand& f : minihost::filterCommands())
         menuRows.push_back({f.title, f.category, "filter"});
@@ -124,7 +137,7 @@ Command addToolsCommand(CLI::App& app)
 {
     auto o = std::make_shared<Options>();
     CLI::App* cmd = app.add_subcommand(
-        "tools", "List the plug-in's tools (palette order: title, group, toolset, tool number) and the menu "
+        "tools", "List the plug-in's built tools (palette order: title, group, toolset, tool number) and the menu "
                  "commands it adds (title, group, kind); exit 1 when the plug-in does not start");
     cmd->add_flag("--json", o->json, "Print a JSON document {\"tools\": [...], \"menus\": [...]}");
     cmd->add_option("--plugins", o->pluginsDir, "Folder searched for the plug-in");

@@ -4,6 +4,7 @@
 #include "NearestTitles.h"
 #include "Session.h"
 #include "TestFiles.h"
+#include "tools/framework/ToolTable.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,28 +63,54 @@ std::vector<Host::ToolInfo> paletteOfThePlugin()
     return tools;
 }
 
-TEST(ToolsCommand, JsonListsThePaletteAndTheMenuCommandsThePluginRegistered)
+// The tools the command lists: those of the palette the plug-in's tables give a controller, in palette
+// order. The host holds all 33 either way.
+std::vector<Host::ToolInfo> builtTools(const std::vector<Host::ToolInfo>& palette)
+{
+    std::set<std::string> built;
+    for (int slot = 0; slot < curvicraft::kToolSlotCount; ++slot)
+        if (curvicraft::toolIsBuilt(slot))
+            built.insert(curvicraft::toolRow(slot)->title);
+    std::vector<Host::ToolInfo> out;
+    for (const Host::ToolInfo& t : palette)
+        if (built.count(t.title))
+            out.push_back(t);
+    return out;
+}
+
+TEST(ToolsCommand, JsonListsTheBuiltToolsAndTheMenuCommandsThePluginRegistered)
 {
     CliRun r = runCli("tools --json");
     ASSERT_EQ(r.status, 0) << r.err;
     const nlohmann::json doc = nlohmann::json::parse(r.out);
     const std::vector<Host::ToolInfo> palette = paletteOfThePlugin();
-    ASSERT_EQ(doc.at("tools").size(), palette.size());
-    ASSERT_EQ(palette.size(), 33u);
-    for (std::size_t i = 0; i < palette.size(); ++i) {
+    ASSERT_EQ(palette.size(), 33u) << "every tool is registered, built or not";
+    const std::vector<Host::ToolInfo> listed = builtTools(palette);
+    ASSERT_EQ(doc.at("tools").size(), listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i) {
         const nlohmann::json& t = doc["tools"][i];
-        EXPECT_EQ(t.at("title"), palette[i].title);
-        EXPECT_EQ(t.at("number"), palette[i].number);
-        // A group and a toolset are named by their first tool.
+        EXPECT_EQ(t.at("title"), listed[i].title);
+        EXPECT_EQ(t.at("number"), listed[i].number);
+        // A group and a toolset are named by their first tool, listed or not.
         auto titleOf = [&](std::int32_t number) {
             for (const Host::ToolInfo& p : palette)
                 if (p.number == number)
                     return p.title;
             return std::string("?");
         };
-        EXPECT_EQ(t.at("group"), titleOf(palette[i].group)) << palette[i].title;
-        EXPECT_EQ(t.at("toolset"), titleOf(palette[i].toolset)) << palette[i].title;
+        EXPECT_EQ(t.at("group"), titleOf(listed[i].group)) << listed[i].title;
+        EXPECT_EQ(t.at("toolset"), titleOf(listed[i].toolset)) << listed[i].title;
     }
+    const auto segmentEdit = std::find_if(doc["tools"].begin(), doc["tools"].end(),
+                                          [](const nlohmann::json& t) { return t["title"] == "Segment Edit tool"; });
+    EXPECT_EQ(segmentEdit, doc["tools"].end()) << "Segment Edit has no controller yet";
+    std::vector<std::string> cornerToolset;
+    for (const nlohmann::json& t : doc["tools"])
+        if (t["toolset"] == "Round Fillet tool")
+            cornerToolset.push_back(t["title"]);
+    EXPECT_EQ(cornerToolset, (std::vector<std::string>{"Round Fillet tool", "Reverse Round Fillet tool",
+                                                        "Oval Fillet tool", "Reverse Oval Fillet tool", "Chamfer tool",
+                                                        "L-Chamfer tool", "Intersection tool"}));
     const auto round = std::find_if(doc["tools"].begin(), doc["tools"].end(),
                                     [](const nlohmann::json& t) { return t["title"] == "Round Fillet tool"; });
     ASSERT_NE(round, doc["tools"].end());
@@ -105,7 +132,7 @@ TEST(ToolsCommand, TextIsOneAlignedLinePerToolAndMenuCommand)
     CliRun r = runCli("tools");
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> out = lines(r.out);
-    const std::vector<Host::ToolInfo> palette = paletteOfThePlugin();
+    const std::vector<Host::ToolInfo> palette = builtTools(paletteOfThePlugin());
     // Header, one line per tool, a blank line, header, three menu commands.
     ASSERT_EQ(out.size(), 1 + palette.size() + 1 + 1 + 3) << r.out;
     const std::size_t groupColumn = out[0].find("GROUP");
