@@ -44,7 +44,7 @@ const double kArcHandleTable[38] = {
     1.0585013384398774,
     1.1060641176436505,
     1.1555411266071418,
-    1.207118501179102,
+    kHalfCircleArcHandle,
     0.0,
 };
 

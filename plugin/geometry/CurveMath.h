@@ -10,6 +10,10 @@ namespace curvicraft {
 // kArcHandleScale and the radius; the last entry is only ever weighted by 0.
 extern const double kArcHandleTable[38];
 
+// The table's entry for a half circle (180 degrees, kArcHandleTable[36]): the handle ratio of a cubic
+// spanning a half circle. Smart Rounding scales it for the rounding curve between parallel tangents.
+inline constexpr double kHalfCircleArcHandle = 1.207118501179102;
+
 // Intersection of line A (a1, a2) and line B (b1, b2) in slope form with the absolute tolerance 0.001.
 // False when the lines are parallel (slopes within 0.001, or both vertical; in the latter case out.x has
 // been written). Two steep lines whose slopes differ by less than 0.001 count as parallel.

@@ -420,6 +420,85 @@ TEST_F(SmartRoundTest, WorkingBuffersAreNamedAndAlwaysFreed)
     curvicraft::sBlocks = blockspy::real;
 }
 
+// The write of a rounded path is one edit: when either of its two calls fails, whether the host refused it
+// or did its work and then reported the failure, the path is put back as read and the failure returned.
+namespace writespy {
+const CCPathSuite* real = nullptr;
+CCPathSuite table{};
+enum class Call { Records, Count };
+Call failing = Call::Records;
+bool applied = false; // the failing call does its work before it fails
+int failures = 0;     // how many more calls of that kind fail
+CCErr fail(CCErr done)
+{
+    --failures;
+    return done == kCCNoErr ? kCCOutOfMemoryErr : done;
+}
+CCErr setSegments(CCArtHandle path, int16_t first, int16_t count, const CCPathSegment* segments)
+{
+    if (failing != Call::Records || failures <= 0)
+        return real->SetPathSegments(path, first, count, segments);
+    return fail(applied ? real->SetPathSegments(path, first, count, segments) : kCCNoErr);
+}
+CCErr setCount(CCArtHandle path, int16_t count)
+{
+    if (failing != Call::Count || failures <= 0)
+        return real->SetPathSegmentCount(path, count);
+    return fail(applied ? real->SetPathSegmentCount(path, count) : kCCNoErr);
+}
+} // namespace writespy
+
+TEST_F(SmartRoundTest, AFailedWriteLeavesThePathAsItWas)
+{
+    // The square grows from 4 anchors to 8; with an ignored anchor in the middle of each side, 8 anchors
+    // become the 4 shared cut points.
+    struct Shape {
+        const char* path;
+        double length;
+        std::size_t rounded;
+    };
+    const Shape shapes[] = {
+        {"M 0,0 L 100,0 L 100,100 L 0,100 Z", 20, 8},
+        {"M 0,0 L 50,0 L 100,0 L 100,50 L 100,100 L 50,100 L 0,100 L 0,50 Z", 50, 4},
+    };
+    writespy::real = sPath;
+    writespy::table = *sPath;
+    writespy::table.SetPathSegments = writespy::setSegments;
+    writespy::table.SetPathSegmentCount = writespy::setCount;
+    for (const Shape& shape : shapes) {
+        resetDocument();
+        ObjectId id = addPath(shape.path);
+        ASSERT_EQ(roundPath(params(shape.length, shape.length), h(id)), kCCNoErr);
+        ASSERT_EQ(segs(id).size(), shape.rounded) << shape.path;
+        for (auto failing : {writespy::Call::Records, writespy::Call::Count})
+            for (bool applied : {false, true}) {
+                resetDocument();
+                id = addPath(shape.path);
+                doc->edit(id)->selection.assign(segs(id).size(), kCCSegmentPointSelected);
+                const auto beforeSegments = art(id).segments;
+                const auto beforeSelection = art(id).selection;
+                writespy::failing = failing;
+                writespy::applied = applied;
+                writespy::failures = 1;
+                sPath = &writespy::table;
+                const CCErr err = roundPath(params(shape.length, shape.length), h(id));
+                sPath = writespy::real;
+                const std::string what = std::string(shape.path) +
+                                         (failing == writespy::Call::Records ? " records" : " count") +
+                                         (applied ? " applied" : " refused");
+                EXPECT_EQ(err, kCCOutOfMemoryErr) << what;
+                EXPECT_EQ(writespy::failures, 0) << what;
+                EXPECT_TRUE(sameSegments(segs(id), beforeSegments)) << what;
+                EXPECT_TRUE(art(id).closed) << what;
+                // A count that dropped anchors before failing took their selection with it; any other
+                // failure leaves the selection too.
+                if (!(applied && failing == writespy::Call::Count && shape.rounded < beforeSegments.size())) {
+                    EXPECT_EQ(art(id).selection, beforeSelection) << what;
+                }
+            }
+    }
+}
+
 TEST_F(SmartRoundTest, AlertGoesToTheHostExceptForCancel)
 {
     std::vector<std::string> lines;
