@@ -37,7 +37,7 @@ int followingAnchor(int k, int n, bool closed)
 void turnOpposite(PathSegment& s, RealPoint& handle, const RealPoint& reference)
 {
     handle = addPoints(s.anchor, polarPoint(pointDistance(handle, s.anchor), pointAngle(s.anchor, reference) + kPi));
-    s.corner = 0;
+    s.corner = kSmoothAnchor;
 }
 
 struct PathRead {
@@ -85,7 +85,7 @@ CCErr smoothAnchorAtCurve(const ToolHit& hit)
         else if (next >= 0)
             turnOpposite(B, B.in, segs[next].in);
         else
-            B.corner = 1;
+            B.corner = kCornerAnchor;
     } else {
         const int prev = precedingAnchor(a, n, read.closed);
         if (prev >= 0 && retractedOut(A))
@@ -97,7 +97,7 @@ CCErr smoothAnchorAtCurve(const ToolHit& hit)
         else if (prev >= 0)
             turnOpposite(A, A.out, segs[prev].out);
         else
-            A.corner = 1;
+            A.corner = kCornerAnchor;
     }
     return segs.writePath(hit.path);
 }
@@ -128,7 +128,7 @@ CCErr smoothAnchorAtHandle(const ToolHit& hit)
         else if (prev >= 0)
             turnOpposite(s, s.out, segs[prev].out);
         else
-            s.corner = 1;
+            s.corner = kCornerAnchor;
     } else {
         if (retractedIn(s))
             return kCCNoErr;
@@ -138,7 +138,7 @@ CCErr smoothAnchorAtHandle(const ToolHit& hit)
         else if (next >= 0)
             turnOpposite(s, s.in, segs[next].in);
         else
-            s.corner = 1;
+            s.corner = kCornerAnchor;
     }
     return segs.writePath(hit.path);
 }

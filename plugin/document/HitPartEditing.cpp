@@ -41,7 +41,7 @@ CCErr makeHandleFeedback(const RealPoint& anchor, const RealPoint& handle, ArtHa
     if (err != kCCNoErr)
         return err;
     *slot = line;
-    const PathSegment ends[2] = {{anchor, anchor, anchor, 1}, {handle, handle, handle, 1}};
+    const PathSegment ends[2] = {{anchor, anchor, anchor, kCornerAnchor}, {handle, handle, handle, kCornerAnchor}};
     return sPath->SetPathSegments(*slot, 0, 2, ends);
 }
 
@@ -104,10 +104,10 @@ CCErr moveHitPartToPoint(const ToolHit& hit, bool turnOpposite, const RealPoint&
         if (pointsEqual(dragged, point))
             return kCCNoErr;
         dragged = point;
-        if (turnOpposite && !s.corner)
+        if (turnOpposite && s.corner == kSmoothAnchor)
             opposite = addPoints(s.anchor, polarPoint(pointDistance(opposite, s.anchor), pointAngle(point, s.anchor)));
         else
-            s.corner = 1;
+            s.corner = kCornerAnchor;
     }
 
     if ((err = sPath->SetPathSegments(hit.path, hit.segmentIndex, 1, &s)) != kCCNoErr)

@@ -33,7 +33,7 @@ CCErr makeRectanglePath(double x0, double y0, double x1, double y1, ArtHandle* r
     const RealPoint corners[4] = {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
     PathSegment segments[4];
     for (int i = 0; i < 4; ++i)
-        segments[i] = PathSegment{corners[i], corners[i], corners[i], 1};
+        segments[i] = PathSegment{corners[i], corners[i], corners[i], kCornerAnchor};
 
     std::int16_t oldCount = 0;
     CCErr err = sPath->GetPathSegmentCount(path, &oldCount);

@@ -18,4 +18,9 @@ using PathSegment = CCPathSegment;
 using BezierCurve = CCBezier; // p0 start anchor, p1 its out handle, p2 the end's in handle, p3 end anchor
 using RealMatrix = CCRealMatrix;
 
+// PathSegment::corner: a corner anchor's handles move independently; a smooth anchor's lie on one line
+// through it, on opposite sides.
+inline constexpr CCBool32 kCornerAnchor = 1;
+inline constexpr CCBool32 kSmoothAnchor = 0;
+
 } // namespace curvicraft

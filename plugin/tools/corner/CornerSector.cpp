@@ -12,7 +12,7 @@ namespace {
 
 RealPoint along(const RealPoint& p, double angle)
 {
-    return addPoints(p, polarPoint(100, angle));
+    return addPoints(p, polarPoint(kDirectionLineLength, angle));
 }
 
 double positiveAngle(double angle)
@@ -107,9 +107,9 @@ bool chooseCornerSector(const RealPoint& corner, const RealPoint& prevAnchor, co
 SizeMode sizeModeOf(std::int16_t opeStyle)
 {
     switch (opeStyle) {
-    case 1:
+    case static_cast<std::int16_t>(SizeMode::Snap):
         return SizeMode::Snap;
-    case 2:
+    case static_cast<std::int16_t>(SizeMode::Fixed):
         return SizeMode::Fixed;
     default:
         return SizeMode::Free;

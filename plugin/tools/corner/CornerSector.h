@@ -9,6 +9,10 @@
 
 namespace curvicraft {
 
+// Length of the segment that stands for a line through a point in a given direction, for intersectLines,
+// which takes each line as two points.
+inline constexpr double kDirectionLineLength = 100;
+
 // The anchors on either side of a corner.
 struct CornerNeighbours {
     int prev = -1;

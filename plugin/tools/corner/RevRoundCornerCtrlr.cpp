@@ -1,40 +1,13 @@
 #include "RevRoundCornerCtrlr.h"
 
+#include "document/SegmentBuffer.h"
 #include "state/CurvicraftGlobals.h"
 #include "tools/corner/CornerPress.h"
 #include "tools/corner/RadiusCornerParams.h"
+#include "tools/corner/TwoPieceArc.h"
 #include "tools/corner/RevRoundFillet.h"
 
 namespace curvicraft {
-
-void RevRoundCornerCtrlr::writeMinValues(SettingsWriter& stream)
-{
-    writeRadiusCornerMinValues(stream);
-}
-
-void RevRoundCornerCtrlr::writeMaxValues(SettingsWriter& stream)
-{
-    writeRadiusCornerMaxValues(stream);
-}
-
-CCErr RevRoundCornerCtrlr::writeParams(SettingsWriter& stream)
-{
-    CurvicraftGlobals* g = globals();
-    return writeRadiusCornerParams(stream, g->revRoundCorner, g->unitsIndex);
-}
-
-CCErr RevRoundCornerCtrlr::readParams(std::string text)
-{
-    CurvicraftGlobals* g = globals();
-    readRadiusCornerParams(text, g->revRoundCorner, g->unitsIndex);
-    return 1;
-}
-
-CCErr RevRoundCornerCtrlr::currentInfo(std::string& info)
-{
-    CurvicraftGlobals* g = globals();
-    return radiusCornerInfo(g->revRoundCorner, g->unitsIndex, info);
-}
 
 CCErr revRoundCornerMouseDown(CCToolMessage* message)
 {
@@ -63,8 +36,9 @@ CCErr revRoundCornerAt(CCArtHandle path, int anchorIndex)
     if (!computeRevRoundFillet(segs.data(), segs.size(), closed, anchorIndex, g->currentPoint, g->pressPoint,
                                g->revRoundCorner, cove))
         return kCCNoErr;
-    if (CCErr err = replaceCornerAnchor(path, anchorIndex, segs[anchorIndex], cove.arc, 3))
+    if (CCErr err = replaceCornerAnchor(path, anchorIndex, segs[anchorIndex], cove.arc, kTwoPieceArcAnchors))
         return err;
+    // Recorded only once the cove is in the path, so the label never shows a radius the path does not have.
     g->revRoundCorner.lastRadius = cove.radius;
     return kCCNoErr;
 }

@@ -17,6 +17,11 @@ bool computeRevRoundFillet(const PathSegment* segments, int count, bool closed, 
     if (!findStraightCorner(segments, count, closed, anchorIndex, corner))
         return false;
     const RealPoint o = segments[anchorIndex].anchor;
+    // On purpose, a corner within one degree of straight is cut with its sector folded towards the cursor
+    // like any other corner's, rather than left unfolded with a half-arc of up to 90.5 degrees. Unfolded,
+    // the cove would stay on the side the corner's angle opens to, away from the cursor whenever the drag
+    // goes to the other side, and its half-arcs would pass the 90 degrees the handle tables end at.
+    // Folded, the cove follows the drag to either side and each half-arc stays below 90 degrees.
     CornerSector sector;
     if (!chooseCornerSector(o, segments[corner.prev].anchor, segments[corner.next].anchor, current,
                             NearStraightCorner::Accept, sector))
@@ -32,7 +37,7 @@ bool computeRevRoundFillet(const PathSegment* segments, int count, bool closed, 
     const RealPoint t2 = addPoints(o, polarPoint(r, b));
     const RealPoint m = addPoints(o, polarPoint(r, h));
     // Each half of the arc spans half the sector, below 90 degrees since the sector is the cursor's.
-    const ArcHandleLengths lengths = twoPieceArcHandles(r, sector.halfAngle * 180 / kPi);
+    const ArcHandleLengths lengths = twoPieceArcHandles(r, toDegrees(sector.halfAngle));
 
     // Every handle is tangent to the circle and points along the arc towards its neighbouring point.
     const double turn = sector.alphaCcw ? -kHalfPi : kHalfPi;

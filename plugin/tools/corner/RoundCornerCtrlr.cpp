@@ -2,42 +2,12 @@
 
 #include "document/SegmentBuffer.h"
 #include "state/CurvicraftGlobals.h"
-#include "suites/Suites.h"
 #include "tools/corner/CornerPress.h"
-#include "tools/corner/CornerSector.h"
 #include "tools/corner/RadiusCornerParams.h"
+#include "tools/corner/TwoPieceArc.h"
 #include "tools/corner/RoundFillet.h"
 
 namespace curvicraft {
-
-void RoundCornerCtrlr::writeMinValues(SettingsWriter& stream)
-{
-    writeRadiusCornerMinValues(stream);
-}
-
-void RoundCornerCtrlr::writeMaxValues(SettingsWriter& stream)
-{
-    writeRadiusCornerMaxValues(stream);
-}
-
-CCErr RoundCornerCtrlr::writeParams(SettingsWriter& stream)
-{
-    CurvicraftGlobals* g = globals();
-    return writeRadiusCornerParams(stream, g->roundCorner, g->unitsIndex);
-}
-
-CCErr RoundCornerCtrlr::readParams(std::string text)
-{
-    CurvicraftGlobals* g = globals();
-    readRadiusCornerParams(text, g->roundCorner, g->unitsIndex);
-    return 1;
-}
-
-CCErr RoundCornerCtrlr::currentInfo(std::string& info)
-{
-    CurvicraftGlobals* g = globals();
-    return radiusCornerInfo(g->roundCorner, g->unitsIndex, info);
-}
 
 CCErr roundCornerMouseDown(CCToolMessage* message)
 {
@@ -61,14 +31,14 @@ CCErr roundCornerAt(CCArtHandle path, int anchorIndex)
     bool closed = false;
     if (CCErr err = readCornerPath(path, segs, closed))
         return err;
-    const int count = segs.size();
 
     RoundFillet fillet;
-    if (!computeRoundFillet(segs.data(), count, closed, anchorIndex, g->currentPoint, g->pressPoint, g->roundCorner,
-                            fillet))
+    if (!computeRoundFillet(segs.data(), segs.size(), closed, anchorIndex, g->currentPoint, g->pressPoint,
+                            g->roundCorner, fillet))
         return kCCNoErr;
-    if (CCErr err = replaceCornerAnchor(path, anchorIndex, segs[anchorIndex], fillet.arc, 3))
+    if (CCErr err = replaceCornerAnchor(path, anchorIndex, segs[anchorIndex], fillet.arc, kTwoPieceArcAnchors))
         return err;
+    // Recorded only once the fillet is in the path; a failed guide still leaves both in place.
     g->roundCorner.lastRadius = fillet.radius;
     return drawCornerGuide(fillet.guide);
 }

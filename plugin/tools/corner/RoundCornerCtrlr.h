@@ -4,21 +4,12 @@
 #pragma once
 
 #include "cc_messages.h"
-#include "tools/framework/ToolCtrlr.h"
+#include "tools/corner/RadiusCornerCtrlr.h"
 
 namespace curvicraft {
 
 // The panel side of the tool; its settings are globals()->roundCorner.
-class RoundCornerCtrlr : public ToolCtrlr {
-  public:
-    void writeMinValues(SettingsWriter& stream) override;
-    void writeMaxValues(SettingsWriter& stream) override;
-    CCErr writeParams(SettingsWriter& stream) override;
-    // Also clears the last radius.
-    CCErr readParams(std::string text) override;
-    // The last radius, e.g. "21.213 pt".
-    CCErr currentInfo(std::string& info) override;
-};
+class RoundCornerCtrlr final : public RadiusCornerCtrlr<&CurvicraftGlobals::roundCorner> {};
 
 CCErr roundCornerMouseDown(CCToolMessage* message);
 CCErr roundCornerMouseDrag(CCToolMessage* message);

@@ -52,13 +52,13 @@ bool computeRoundFillet(const PathSegment* segments, int count, bool closed, int
 
     // Tangent points: the feet of the perpendiculars from the centre on the two corner lines.
     RealPoint t1{}, t2{};
-    if (!intersectLines(prev, o, c, addPoints(c, polarPoint(100, reducedAngle(sector.alpha + kHalfPi))), t1))
+    if (!intersectLines(prev, o, c, addPoints(c, polarPoint(kDirectionLineLength, reducedAngle(sector.alpha + kHalfPi))), t1))
         return false;
-    if (!intersectLines(next, o, c, addPoints(c, polarPoint(100, reducedAngle(sector.beta + kHalfPi))), t2))
+    if (!intersectLines(next, o, c, addPoints(c, polarPoint(kDirectionLineLength, reducedAngle(sector.beta + kHalfPi))), t2))
         return false;
 
     const RealPoint m = addPoints(o, polarPoint(d - r, h));
-    const double thetaDegrees = 90 - f * 180 / kPi;
+    const double thetaDegrees = 90 - toDegrees(f);
     const ArcHandleLengths lengths = twoPieceArcHandles(r, thetaDegrees);
 
     // The end handles run along the segments towards the corner; the mid handles are perpendicular to the

@@ -4,11 +4,12 @@
 
 #include "geometry/PathModel.h"
 #include "settings/ToolSettings.h"
+#include "tools/corner/TwoPieceArc.h"
 
 namespace curvicraft {
 
 struct RoundFillet {
-    PathSegment arc[3]{}; // replace the corner anchor: first tangent point, arc midpoint, second tangent point
+    PathSegment arc[kTwoPieceArcAnchors]{}; // replace the corner anchor: first tangent point, arc midpoint, second tangent point
     RealPoint guide[3]{}; // first tangent point, circle centre, second tangent point
     RealPoint centre{};
     double radius = 0;

@@ -6,6 +6,14 @@
 
 namespace curvicraft {
 
+namespace {
+
+// The ratio tables have an entry every 5 degrees of half-arc, the last at 90 (a half circle).
+constexpr double kEntryStepDegrees = 5;
+constexpr double kLastEntryDegrees = 90;
+
+} // namespace
+
 const double kArcEndHandleRatio[20] = {
     0.0,
     0.05220241440648013,
@@ -58,10 +66,10 @@ ArcHandleLengths twoPieceArcHandles(double radius, double halfArcDegrees)
     double theta = halfArcDegrees;
     if (!(theta > 0))
         theta = 0;
-    if (theta > 90)
-        theta = 90;
-    const int i = static_cast<int>(std::floor(theta / 5));
-    const double t = (theta - 5 * i) / 5;
+    if (theta > kLastEntryDegrees)
+        theta = kLastEntryDegrees;
+    const int i = static_cast<int>(std::floor(theta / kEntryStepDegrees));
+    const double t = (theta - kEntryStepDegrees * i) / kEntryStepDegrees;
     ArcHandleLengths lengths;
     lengths.end = radius * kQuarterArcHandle * ((1 - t) * kArcEndHandleRatio[i] + t * kArcEndHandleRatio[i + 1]);
     lengths.mid = radius * kQuarterArcHandle * ((1 - t) * kArcMidHandleRatio[i] + t * kArcMidHandleRatio[i + 1]);
@@ -70,13 +78,14 @@ ArcHandleLengths twoPieceArcHandles(double radius, double halfArcDegrees)
 
 void twoPieceArcSegments(const RealPoint& first, const RealPoint& firstDir, const RealPoint& mid,
                          const RealPoint& midInDir, const RealPoint& second, const RealPoint& secondDir,
-                         const ArcHandleLengths& lengths, PathSegment out[3])
+                         const ArcHandleLengths& lengths, PathSegment out[kTwoPieceArcAnchors])
 {
     const double e = lengths.end, m = lengths.mid;
-    out[0] = PathSegment{first, first, RealPoint{first.x + e * firstDir.x, first.y + e * firstDir.y}, 1};
+    out[0] = PathSegment{first, first, RealPoint{first.x + e * firstDir.x, first.y + e * firstDir.y}, kCornerAnchor};
     out[1] = PathSegment{mid, RealPoint{mid.x + m * midInDir.x, mid.y + m * midInDir.y},
-                         RealPoint{mid.x - m * midInDir.x, mid.y - m * midInDir.y}, 0};
-    out[2] = PathSegment{second, RealPoint{second.x + e * secondDir.x, second.y + e * secondDir.y}, second, 1};
+                         RealPoint{mid.x - m * midInDir.x, mid.y - m * midInDir.y}, kSmoothAnchor};
+    out[2] = PathSegment{second, RealPoint{second.x + e * secondDir.x, second.y + e * secondDir.y}, second,
+                         kCornerAnchor};
 }
 
 } // namespace curvicraft

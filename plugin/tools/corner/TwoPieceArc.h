@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geometry/PathModel.h"
+#include "geometry/Tolerances.h"
 
 namespace curvicraft {
 
@@ -12,6 +13,16 @@ namespace curvicraft {
 // exactly 90 degrees).
 extern const double kArcEndHandleRatio[20];
 extern const double kArcMidHandleRatio[20];
+
+// The arc's anchors: first tangent point, midpoint, second tangent point.
+inline constexpr int kTwoPieceArcAnchors = 3;
+
+// The tables are indexed by degrees; the evaluation order (times 180, then over pi) is the one the
+// handle lengths have always been computed with, kept so results stay the same to the last bit.
+inline double toDegrees(double radians)
+{
+    return radians * 180 / kPi;
+}
 
 struct ArcHandleLengths {
     double end = 0; // the handles at the two tangent points
@@ -28,6 +39,6 @@ ArcHandleLengths twoPieceArcHandles(double radius, double halfArcDegrees);
 // along secondDir). The directions are unit vectors; the tangent points are corners, the midpoint smooth.
 void twoPieceArcSegments(const RealPoint& first, const RealPoint& firstDir, const RealPoint& mid,
                          const RealPoint& midInDir, const RealPoint& second, const RealPoint& secondDir,
-                         const ArcHandleLengths& lengths, PathSegment out[3]);
+                         const ArcHandleLengths& lengths, PathSegment out[kTwoPieceArcAnchors]);
 
 } // namespace curvicraft
