@@ -11,26 +11,22 @@ namespace curvicraft {
 
 CCErr isLoneStartAnchor(ArtHandle* path, CCBool32* lone)
 {
-    if (*path == nullptr) {
-        *lone = 0;
+    *lone = 0;
+    if (*path == nullptr)
         return kCCNoErr;
-    }
     if (!sArt->ValidArt(*path)) {
         *path = nullptr;
-        *lone = 0;
         return kCCNoErr;
     }
     CCBool32 closed = 0;
-    if (sPath->GetPathClosed(*path, &closed) != kCCNoErr)
-        return 1;
-    if (closed || !artIsSelected(*path)) {
-        *lone = 0;
+    if (CCErr err = sPath->GetPathClosed(*path, &closed))
+        return err;
+    if (closed || !artIsSelected(*path))
         return kCCNoErr;
-    }
     std::int16_t n = 0;
-    if (sPath->GetPathSegmentCount(*path, &n) != kCCNoErr || n != 1)
-        return 1;
-    *lone = 1;
+    if (CCErr err = sPath->GetPathSegmentCount(*path, &n))
+        return err;
+    *lone = n == 1 ? 1 : 0;
     return kCCNoErr;
 }
 
@@ -43,6 +39,7 @@ int closePathIfEndsMeet(ArtHandle path, int minimum, bool snap)
     if (sPath->GetPathSegments(path, 0, 1, &first) != kCCNoErr ||
         sPath->GetPathSegments(path, static_cast<std::int16_t>(n - 1), 1, &last) != kCCNoErr)
         return 0;
+    const PathSegment original = first;
     // Written as negated <= so that NaN coordinates never count as meeting.
     if (!(std::fabs(first.anchor.x - last.anchor.x) <= kMeetTolerance &&
           std::fabs(first.anchor.y - last.anchor.y) <= kMeetTolerance))
@@ -62,15 +59,29 @@ int closePathIfEndsMeet(ArtHandle path, int minimum, bool snap)
     if (sPath->GetPathClosed(path, &closed) != kCCNoErr || closed)
         return 0;
 
-    PathSegment merged{first.anchor, last.in, first.out, 1};
+    PathSegment merged{first.anchor, last.in, first.out, kCornerAnchor};
     const double turn = pointAngle(merged.anchor, merged.out) - pointAngle(merged.anchor, merged.in);
     if (std::fabs(std::fabs(turn) - kPi) <= kAngle01Deg)
-        merged.corner = 0;
+        merged.corner = kSmoothAnchor;
 
-    if (sPath->SetPathSegments(path, 0, 1, &merged) != kCCNoErr ||
-        sPath->SetPathSegmentCount(path, static_cast<std::int16_t>(n - 1)) != kCCNoErr)
+    // Three host writes make the one edit; when one is refused, those before it are taken back.
+    const auto lastIndex = static_cast<std::int16_t>(n - 1);
+    std::int16_t lastSelection = kCCSegmentNotSelected;
+    sPath->GetPathSegmentSelected(path, lastIndex, &lastSelection);
+    if (sPath->SetPathSegments(path, 0, 1, &merged) != kCCNoErr)
         return 0;
-    return sPath->SetPathClosed(path, 1) == kCCNoErr ? 1 : 0;
+    if (sPath->SetPathSegmentCount(path, lastIndex) != kCCNoErr) {
+        sPath->SetPathSegments(path, 0, 1, &original);
+        return 0;
+    }
+    if (sPath->SetPathClosed(path, 1) != kCCNoErr) {
+        sPath->SetPathSegmentCount(path, n);
+        sPath->SetPathSegments(path, lastIndex, 1, &last);
+        sPath->SetPathSegmentSelected(path, lastIndex, lastSelection);
+        sPath->SetPathSegments(path, 0, 1, &original);
+        return 0;
+    }
+    return 1;
 }
 
 } // namespace curvicraft

@@ -8,10 +8,10 @@ namespace curvicraft {
 
 namespace {
 
-int bevelPieces(const TwoLengthCorner& c, PathSegment out[3])
+int bevelPieces(const TwoLengthCorner& c, PathSegment out[kMaxCornerPieces])
 {
-    out[0] = PathSegment{c.first, c.first, c.first, 1};
-    out[1] = PathSegment{c.second, c.second, c.second, 1};
+    out[0] = PathSegment{c.first, c.first, c.first, kCornerAnchor};
+    out[1] = PathSegment{c.second, c.second, c.second, kCornerAnchor};
     return 2;
 }
 

@@ -113,17 +113,37 @@ CCErr replaceCornerAnchor(ArtHandle path, int anchorIndex, const PathSegment& or
         return err;
     if (segmentCount > kCCMaxPathSegments - (count - 1))
         return kCCTooManySegmentsErr;
+    // A pressed path is already selected, so setting the attribute first changes nothing that a refusal
+    // of the rewrite below would have to take back; done last, its refusal would leave the new anchors.
+    if (CCErr err = sArt->SetArtUserAttr(path, kAttrSelected, kAttrSelected))
+        return err;
     const auto index = static_cast<std::int16_t>(anchorIndex);
+    const auto pieceCount = static_cast<std::int16_t>(count);
+
+    if (segmentCount <= kCCMaxPathSegments - count) {
+        // The pieces go in after the anchor and only then is the anchor dropped, so a refused insertion
+        // has changed nothing at all.
+        const auto after = static_cast<std::int16_t>(anchorIndex + 1);
+        if (CCErr err = sPath->InsertPathSegments(path, after, pieceCount, pieces))
+            return err;
+        if (CCErr err = sPath->DeletePathSegments(path, index, 1)) {
+            sPath->DeletePathSegments(path, after, pieceCount);
+            return err;
+        }
+        return kCCNoErr;
+    }
+
+    // At the anchor limit the pieces only fit once the anchor is gone; a refused insertion puts it back.
     std::int16_t selection = kCCSegmentNotSelected;
     sPath->GetPathSegmentSelected(path, index, &selection);
     if (CCErr err = sPath->DeletePathSegments(path, index, 1))
         return err;
-    if (CCErr err = sPath->InsertPathSegments(path, index, static_cast<std::int16_t>(count), pieces)) {
+    if (CCErr err = sPath->InsertPathSegments(path, index, pieceCount, pieces)) {
         sPath->InsertPathSegments(path, index, 1, &original);
         sPath->SetPathSegmentSelected(path, index, selection);
         return err;
     }
-    return sArt->SetArtUserAttr(path, kAttrSelected, kAttrSelected);
+    return kCCNoErr;
 }
 
 bool optionKeyDown(const CCToolMessage* message)
@@ -150,7 +170,7 @@ CCErr drawCornerGuide(const RealPoint (&points)[3])
     globals()->tempArt = art;
     PathSegment segments[3];
     for (int i = 0; i < 3; ++i)
-        segments[i] = PathSegment{points[i], points[i], points[i], 1};
+        segments[i] = PathSegment{points[i], points[i], points[i], kCornerAnchor};
     return sPath->SetPathSegments(art, 0, 3, segments);
 }
 

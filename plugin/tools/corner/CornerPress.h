@@ -39,9 +39,10 @@ bool cornerPressTracking();
 // Reads all of a path's anchors and its closed flag for a corner routine; host errors are returned.
 CCErr readCornerPath(ArtHandle path, SegmentBuffer& segs, bool& closed);
 
-// Replaces the corner anchor by `count` new anchors and sets the path's selected attribute. A path that
-// cannot take the extra anchors is refused with kCCTooManySegmentsErr before anything changes; when the
-// insertion fails the path gets its anchor back, so a refused write loses nothing.
+// Sets the path's selected attribute and replaces the corner anchor by `count` new anchors, all or nothing:
+// a path that cannot take the extra anchors is refused with kCCTooManySegmentsErr, a refused attribute
+// returns its error before the path changes, and a refused insertion leaves the path as it was (at the
+// anchor limit the anchor is put back with its selection). Callers record what they wrote only after 0.
 CCErr replaceCornerAnchor(ArtHandle path, int anchorIndex, const PathSegment& original, const PathSegment* pieces,
                           int count);
 

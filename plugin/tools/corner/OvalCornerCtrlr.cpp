@@ -10,11 +10,11 @@ namespace curvicraft {
 namespace {
 
 // A quarter ellipse from A to B, tangent to the corner lines: the handles run along the lines towards O.
-int ovalPieces(const TwoLengthCorner& c, PathSegment out[3])
+int ovalPieces(const TwoLengthCorner& c, PathSegment out[kMaxCornerPieces])
 {
     const RealPoint a = c.first, b = c.second, o = c.corner;
-    out[0] = PathSegment{a, a, interpolatePoints(a, o, kQuarterArcHandle), 1};
-    out[1] = PathSegment{b, interpolatePoints(b, o, kQuarterArcHandle), b, 1};
+    out[0] = PathSegment{a, a, interpolatePoints(a, o, kQuarterArcHandle), kCornerAnchor};
+    out[1] = PathSegment{b, interpolatePoints(b, o, kQuarterArcHandle), b, kCornerAnchor};
     return 2;
 }
 

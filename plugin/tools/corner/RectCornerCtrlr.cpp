@@ -10,11 +10,11 @@ namespace curvicraft {
 namespace {
 
 // The step A, P', B; the result shows the parallelogram, so no guide is drawn.
-int rectPieces(const TwoLengthCorner& c, PathSegment out[3])
+int rectPieces(const TwoLengthCorner& c, PathSegment out[kMaxCornerPieces])
 {
     const RealPoint points[3] = {c.first, c.far, c.second};
     for (int i = 0; i < 3; ++i)
-        out[i] = PathSegment{points[i], points[i], points[i], 1};
+        out[i] = PathSegment{points[i], points[i], points[i], kCornerAnchor};
     return 3;
 }
 

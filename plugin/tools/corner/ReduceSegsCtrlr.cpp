@@ -88,7 +88,7 @@ CCErr applyReducePlan(ArtHandle path, const ReducePlan& plan)
             if (CCErr err = sPath->DeletePathSegments(path, static_cast<std::int16_t>(plan.deleteAt[i]),
                                                       static_cast<std::int16_t>(plan.deleteCount[i])))
                 return err;
-    const PathSegment x{plan.x, plan.x, plan.x, 1};
+    const PathSegment x{plan.x, plan.x, plan.x, kCornerAnchor};
     if (CCErr err = sPath->InsertPathSegments(path, static_cast<std::int16_t>(plan.insertAt), 1, &x))
         return err;
     if (plan.close)
@@ -107,6 +107,9 @@ CCErr reduceSegsAt(CCArtHandle path, int first, int second, bool shift)
     ReducePlan plan;
     if (!planReduceSegs(segs.data(), segs.size(), closed, first, second, shift, plan))
         return kCCNoErr;
+    // The pressed path is already selected: set first, a refusal leaves the path untouched.
+    if (CCErr err = sArt->SetArtUserAttr(path, kAttrSelected, kAttrSelected))
+        return err;
     if (CCErr err = applyReducePlan(path, plan)) {
         // Put the path back as it was read rather than leave it half edited.
         sPath->SetPathSegmentCount(path, static_cast<std::int16_t>(segs.size()));
@@ -114,7 +117,7 @@ CCErr reduceSegsAt(CCArtHandle path, int first, int second, bool shift)
         sPath->SetPathClosed(path, closed ? 1 : 0);
         return err;
     }
-    return sArt->SetArtUserAttr(path, kAttrSelected, kAttrSelected);
+    return kCCNoErr;
 }
 
 CCErr reduceSegsMouseDown(CCToolMessage* message)

@@ -10,12 +10,12 @@ namespace curvicraft {
 namespace {
 
 // A quarter of the ellipse about O from A to B: each handle is parallel to the other corner line.
-int revOvalPieces(const TwoLengthCorner& c, PathSegment out[3])
+int revOvalPieces(const TwoLengthCorner& c, PathSegment out[kMaxCornerPieces])
 {
     const RealPoint a = c.first, b = c.second, o = c.corner;
     const RealPoint toA = subtractPoints(a, o), toB = subtractPoints(b, o);
-    out[0] = PathSegment{a, a, RealPoint{a.x + kQuarterArcHandle * toB.x, a.y + kQuarterArcHandle * toB.y}, 1};
-    out[1] = PathSegment{b, RealPoint{b.x + kQuarterArcHandle * toA.x, b.y + kQuarterArcHandle * toA.y}, b, 1};
+    out[0] = PathSegment{a, a, RealPoint{a.x + kQuarterArcHandle * toB.x, a.y + kQuarterArcHandle * toB.y}, kCornerAnchor};
+    out[1] = PathSegment{b, RealPoint{b.x + kQuarterArcHandle * toA.x, b.y + kQuarterArcHandle * toA.y}, b, kCornerAnchor};
     return 2;
 }
 

@@ -48,12 +48,13 @@ CCErr twoLengthCornerAt(CCArtHandle path, int first, int second, bool shift, con
     if (!computeTwoLengthCorner(segs.data(), segs.size(), closed, first, second, g->currentPoint, *tool.settings,
                                 fixedFace, shift, corner))
         return kCCNoErr;
-    recordShownValues(tool, corner, shift);
 
-    PathSegment pieces[3];
+    PathSegment pieces[kMaxCornerPieces];
     const int count = tool.pieces(corner, pieces);
     if (CCErr err = replaceCornerAnchor(path, corner.anchor, segs[corner.anchor], pieces, count))
         return err;
+    // Only a corner that is in the path is shown: a refused rewrite keeps the values of the last one.
+    recordShownValues(tool, corner, shift);
     if (!tool.drawGuide)
         return kCCNoErr;
     const RealPoint guide[3] = {corner.first, corner.far, corner.second};

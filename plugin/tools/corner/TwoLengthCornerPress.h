@@ -14,8 +14,11 @@
 
 namespace curvicraft {
 
-// The anchors a tool puts in place of the corner anchor (at most three); returns how many.
-using TwoLengthPieces = int (*)(const TwoLengthCorner& corner, PathSegment out[3]);
+// The most anchors a tool puts in place of the corner anchor (the L-Chamfer's step).
+inline constexpr int kMaxCornerPieces = 3;
+
+// The anchors a tool puts in place of the corner anchor (at most kMaxCornerPieces); returns how many.
+using TwoLengthPieces = int (*)(const TwoLengthCorner& corner, PathSegment out[kMaxCornerPieces]);
 
 // What sets one of the tools apart.
 struct TwoLengthTool {
@@ -30,9 +33,10 @@ CCErr twoLengthMouseDrag(const CCToolMessage* message, const TwoLengthTool& tool
 CCErr twoLengthMouseUp(const CCToolMessage* message, const TwoLengthTool& tool);
 
 // Rebuilds the corner a press names (see computeTwoLengthCorner for `first` and `second`) from
-// globals()->currentPoint: the corner anchor is replaced by the tool's pieces, the path is selected, the
-// shown values and the Shift flag are recorded and the guide drawn. Geometry that does not qualify returns
-// 0 and changes nothing; host errors are returned (a refused rewrite leaves the path as it was).
+// globals()->currentPoint: the corner anchor is replaced by the tool's pieces, the path is selected, then
+// the shown values and the Shift flag are recorded and the guide drawn. Geometry that does not qualify
+// returns 0 and changes nothing; host errors are returned, and a refused rewrite leaves both the path and
+// the recorded values as they were.
 CCErr twoLengthCornerAt(CCArtHandle path, int first, int second, bool shift, const TwoLengthTool& tool);
 
 } // namespace curvicraft

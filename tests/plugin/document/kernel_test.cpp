@@ -1155,7 +1155,7 @@ TEST_F(KernelFixture, IsLoneStartAnchor)
         std::int32_t attrs;
         bool dispose;
         CCErr result;
-        CCBool32 lone; // 7: left as it was
+        CCBool32 lone; // always written, whatever it held before
         bool slotCleared;
     };
     const Case cases[] = {
@@ -1164,7 +1164,7 @@ TEST_F(KernelFixture, IsLoneStartAnchor)
         {"closed", "M 0,0 Z", kAttrSelected, false, 0, 0, false},
         {"unselected", "M 0,0", 0, false, 0, 0, false},
         {"one selected anchor", "M 0,0", kAttrSelected, false, 0, 1, false},
-        {"more anchors", "M 0,0 L 5,5", kAttrSelected, false, 1, 7, false},
+        {"more anchors", "M 0,0 L 5,5", kAttrSelected, false, 0, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1181,6 +1181,61 @@ TEST_F(KernelFixture, IsLoneStartAnchor)
         EXPECT_EQ(isLoneStartAnchor(&slot, &lone), c.result);
         EXPECT_EQ(lone, c.lone);
         EXPECT_EQ(slot, c.slotCleared ? nullptr : given);
+    }
+}
+
+// Replaces the path suite by a copy that refuses one kind of call with a host code, passing the rest on.
+class PathRefusal {
+  public:
+    enum Call { None, ReadCount, ReadClosed, WriteRecords, WriteCount, WriteClosed };
+
+    explicit PathRefusal(Call refused) : saved_(sPath)
+    {
+        real_ = sPath;
+        refused_ = refused;
+        table_ = *sPath;
+        table_.GetPathSegmentCount = [](CCArtHandle p, std::int16_t* n) {
+            return refused_ == ReadCount ? kRefused : real_->GetPathSegmentCount(p, n);
+        };
+        table_.GetPathClosed = [](CCArtHandle p, CCBool32* c) {
+            return refused_ == ReadClosed ? kRefused : real_->GetPathClosed(p, c);
+        };
+        table_.SetPathSegments = [](CCArtHandle p, std::int16_t first, std::int16_t count, const CCPathSegment* in) {
+            return refused_ == WriteRecords ? kRefused : real_->SetPathSegments(p, first, count, in);
+        };
+        table_.SetPathSegmentCount = [](CCArtHandle p, std::int16_t n) {
+            return refused_ == WriteCount ? kRefused : real_->SetPathSegmentCount(p, n);
+        };
+        table_.SetPathClosed = [](CCArtHandle p, CCBool32 c) {
+            return refused_ == WriteClosed ? kRefused : real_->SetPathClosed(p, c);
+        };
+        sPath = &table_;
+    }
+    ~PathRefusal() { sPath = saved_; }
+    PathRefusal(const PathRefusal&) = delete;
+    PathRefusal& operator=(const PathRefusal&) = delete;
+
+    static constexpr CCErr kRefused = kCCOutOfMemoryErr;
+
+  private:
+    static inline const CCPathSuite* real_ = nullptr;
+    static inline Call refused_ = None;
+    const CCPathSuite* saved_;
+    CCPathSuite table_{};
+};
+
+TEST_F(KernelFixture, IsLoneStartAnchorPassesOnAFailedReadAndClearsTheFlag)
+{
+    for (PathRefusal::Call call : {PathRefusal::ReadClosed, PathRefusal::ReadCount}) {
+        SCOPED_TRACE(call);
+        resetDocument();
+        ArtHandle slot = h(addPath("M 0,0", 0, kAttrSelected));
+        const ArtHandle given = slot;
+        CCBool32 lone = 1; // what an earlier call left: it must not survive a failed read
+        PathRefusal refusal(call);
+        EXPECT_EQ(isLoneStartAnchor(&slot, &lone), PathRefusal::kRefused);
+        EXPECT_EQ(lone, 0);
+        EXPECT_EQ(slot, given);
     }
 }
 
@@ -1261,4 +1316,26 @@ TEST_F(KernelFixture, ClosePathIfEndsMeet)
     ObjectId nan = addPath("M 0,0 L 10,0 L 0,0");
     doc->edit(nan)->segments[2].anchor.x = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(closePathIfEndsMeet(h(nan), 2, true), 0);
+}
+
+TEST_F(KernelFixture, ClosePathIfEndsMeetRefusedMidwayLeavesThePathAsItWas)
+{
+    // Record 0, the count and the closed flag are three writes; whichever the host refuses, the path keeps
+    // its first record (whose anchor the snap would move), its last anchor with its selection, and stays open.
+    for (PathRefusal::Call call : {PathRefusal::WriteRecords, PathRefusal::WriteCount, PathRefusal::WriteClosed}) {
+        SCOPED_TRACE(call);
+        resetDocument();
+        const ObjectId p = addPath("M 0.0005,0.05 C 3,1 10,0 10,0 L 0,10 C -2,8 -1,1 0,0");
+        doc->edit(p)->selection.back() = kCCSegmentPointSelected;
+        const minihost::Art before = art(p);
+        {
+            PathRefusal refusal(call);
+            EXPECT_EQ(closePathIfEndsMeet(h(p), 3, true), 0);
+        }
+        EXPECT_FALSE(art(p).closed);
+        ASSERT_EQ(segs(p).size(), before.segments.size());
+        for (std::size_t i = 0; i < before.segments.size(); ++i)
+            EXPECT_TRUE(same(segs(p)[i], before.segments[i])) << "record " << i;
+        EXPECT_EQ(art(p).selection, before.selection);
+    }
 }
