@@ -130,6 +130,10 @@ public:
 
     double width = 612, height = 792; // in document units (a file's user units)
     std::string units = "pt"; // pt, in, cm, mm, px, H (ruler units)
+    // The style a path the plug-in creates starts with, as an application gives new art its current style:
+    // a black 1-point stroke and no fill, so a tool's guide lines show as lines and never cover the art.
+    // Paths read from a file keep the file's own style.
+    PathStyle currentStyle{std::nullopt, Rgb{}, 1.0, false};
     // How long a document unit is on screen, in CSS pixels (96 to the inch): 4/3 when the unit is a point,
     // as in native documents; an SVG file's own sizes decide it for its user unit.
     double pxPerUnit = 4.0 / 3;

@@ -115,6 +115,8 @@ CCErr NewArt(int16_t type, int16_t paintOrder, CCArtHandle prep, CCArtHandle* ne
         ObjectId id = doc->create(type, paintOrder, ref);
         if (id == 0)
             return kCCBadParameterErr; // no place there (inside a path, beside a layer group)
+        if (type == kCCPathArt)
+            doc->edit(id)->style = doc->currentStyle;
         *newArt = toHandle(id);
         return kCCNoErr;
     });

@@ -214,11 +214,17 @@ TEST_F(RenderSession, PictureDuringAPressShowsTheGuideAndTheLabel)
     const Picture during = minihost::render::readPng(dir / "during.png");
     const Picture after = minihost::render::readPng(dir / "after.png");
     ASSERT_EQ(during.width, 300);
-    // The tool's temporary art runs from the tangent point (100, 80) through the cursor (80, 80) to (80, 100).
-    // It is a plain new path, so it shows with the host's default style: filled black. Its centroid
-    // (86.7, 86.7) is pixel (87, 213); the square itself is not filled.
-    EXPECT_TRUE(near(during.at(87, 213), 0, 0, 0, 10)) << "the temporary art during the press";
-    EXPECT_TRUE(white(after.at(87, 213))) << "gone after the release";
+    // The tool's guide runs from the tangent point (100, 80) through the centre (80, 80) to (80, 100). New
+    // art takes the document's current style, a black stroke and no fill: the lines show, and the triangle
+    // they open onto (centroid (86.7, 86.7), pixel (87, 213)) is not covered.
+    for (const auto& [x, y] : {std::pair{90, 220}, std::pair{80, 210}}) {
+        const Rgba line = during.at(x, y);
+        EXPECT_TRUE(line.r < 160 && line.r == line.g && line.g == line.b)
+            << "a dark line at pixel " << x << "," << y << ": " << int(line.r) << " " << int(line.g) << " "
+            << int(line.b);
+        EXPECT_TRUE(white(after.at(x, y))) << "gone after the release";
+    }
+    EXPECT_TRUE(white(during.at(87, 213))) << "the guide is not filled";
     // The label's box hangs 16 pixels right of and below the cursor.
     Rgba box = during.at(97, 237);
     EXPECT_FALSE(white(box));
