@@ -1,5 +1,6 @@
 #include "PanelContext.h"
 
+#include "settings/Units.h"
 #include "suites/Suites.h"
 
 namespace curvicraft {
@@ -21,22 +22,22 @@ std::int16_t currentUnitsIndex() noexcept
 {
     std::int16_t units = 0;
     if (!sDocument || sDocument->GetDocumentRulerUnits(&units) != kCCNoErr)
-        return 0;
+        return unitsIndexValue(UnitsIndex::Points);
     switch (units) {
     case kCCUnitsInches:
-        return 1;
+        return unitsIndexValue(UnitsIndex::Inches);
     case kCCUnitsCentimeters:
-        return 2;
+        return unitsIndexValue(UnitsIndex::Centimeters);
     case kCCUnitsPicas:
-        return 4;
+        return unitsIndexValue(UnitsIndex::Picas);
     case kCCUnitsMillimeters:
-        return 5;
+        return unitsIndexValue(UnitsIndex::Millimeters);
     case kCCUnitsPixels:
-        return 6;
+        return unitsIndexValue(UnitsIndex::Pixels);
     case kCCUnitsQ:
-        return 7;
+        return unitsIndexValue(UnitsIndex::Q);
     default:
-        return 0;
+        return unitsIndexValue(UnitsIndex::Points);
     }
 }
 

@@ -22,17 +22,17 @@ double toUnits(double x, std::int16_t& unitsIndex)
     if (!validUnits(unitsIndex)) {
         return x;
     }
-    switch (unitsIndex) {
-    case 1:
-        return x / 72.0;
-    case 2:
-        return x * 2.54 / 72.0;
-    case 5:
-        return x * 25.4 / 72.0;
-    case 7:
-        return x * 25.4 / 72.0 * 4.0;
+    switch (static_cast<UnitsIndex>(unitsIndex)) {
+    case UnitsIndex::Inches:
+        return x / kPointsPerInch;
+    case UnitsIndex::Centimeters:
+        return x * kCentimetresPerInch / kPointsPerInch;
+    case UnitsIndex::Millimeters:
+        return x * kMillimetresPerInch / kPointsPerInch;
+    case UnitsIndex::Q:
+        return x * kMillimetresPerInch / kPointsPerInch * kQPerMillimetre;
     default:
-        return x; // pt (0, 3, 4) and px (6)
+        return x; // points (three indices) and pixels
     }
 }
 
@@ -41,15 +41,15 @@ double fromUnits(double x, std::int16_t& unitsIndex)
     if (!validUnits(unitsIndex)) {
         return x;
     }
-    switch (unitsIndex) {
-    case 1:
-        return x * 72.0;
-    case 2:
-        return x * 72.0 / 2.54;
-    case 5:
-        return x * 72.0 / 25.4;
-    case 7:
-        return x * 0.25 * 72.0 / 25.4;
+    switch (static_cast<UnitsIndex>(unitsIndex)) {
+    case UnitsIndex::Inches:
+        return x * kPointsPerInch;
+    case UnitsIndex::Centimeters:
+        return x * kPointsPerInch / kCentimetresPerInch;
+    case UnitsIndex::Millimeters:
+        return x * kPointsPerInch / kMillimetresPerInch;
+    case UnitsIndex::Q:
+        return x * (1 / kQPerMillimetre) * kPointsPerInch / kMillimetresPerInch;
     default:
         return x;
     }
