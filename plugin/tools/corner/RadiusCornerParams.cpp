@@ -11,44 +11,49 @@ namespace curvicraft {
 
 namespace {
 
-void writeLimits(SettingsWriter& stream, double value)
-{
-    stream << "<snap_size>" << value << "</snap_size><fixed_radius>" << value << "</fixed_radius>";
-}
+constexpr FieldLimits kRadiusLimits{kRadiusCornerMin, kRadiusCornerMax};
+
+constexpr Field<RadiusCornerSettings> kRadiusCornerFields[] = {
+    {.tag = "ope_style", .kind = FieldKind::Integer, .slot = member<&RadiusCornerSettings::opeStyle>(), .initial = 0},
+    {.tag = "snap_size", .kind = FieldKind::Length, .slot = member<&RadiusCornerSettings::snapSize>(),
+     .limits = kRadiusLimits, .initial = 20},
+    {.tag = "fixed_radius", .kind = FieldKind::Length, .slot = member<&RadiusCornerSettings::fixedRadius>(),
+     .limits = kRadiusLimits, .initial = 50},
+};
+static_assert(fieldsAreConsistent<RadiusCornerSettings>(kRadiusCornerFields));
 
 } // namespace
 
+std::span<const Field<RadiusCornerSettings>> radiusCornerFields()
+{
+    return kRadiusCornerFields;
+}
+
 void writeRadiusCornerMinValues(SettingsWriter& stream)
 {
-    writeLimits(stream, kRadiusCornerMin);
+    writeFieldMinValues(stream, radiusCornerFields());
 }
 
 void writeRadiusCornerMaxValues(SettingsWriter& stream)
 {
-    writeLimits(stream, kRadiusCornerMax);
+    writeFieldMaxValues(stream, radiusCornerFields());
 }
 
+// Nothing is written when the info text cannot be made.
 CCErr writeRadiusCornerParams(SettingsWriter& stream, const RadiusCornerSettings& settings, std::int16_t& unitsIndex)
 {
     std::string info;
     if (CCErr err = radiusCornerInfo(settings, unitsIndex, info))
         return err;
-    const double snapSize = toUnits(settings.snapSize, unitsIndex);
-    const double fixedRadius = toUnits(settings.fixedRadius, unitsIndex);
-    stream << "<units>" << unitsName(unitsIndex) << "</units><ope_style>" << static_cast<int>(settings.opeStyle)
-           << "</ope_style><snap_size>" << snapSize << "</snap_size><fixed_radius>" << fixedRadius
-           << "</fixed_radius><curr_info>" << info << "</curr_info>";
+    stream << "<units>" << unitsName(unitsIndex) << "</units>";
+    writeFieldParams(stream, radiusCornerFields(), settings, unitsIndex);
+    stream.element("curr_info", info);
     return kCCNoErr;
 }
 
 void readRadiusCornerParams(std::string_view text, RadiusCornerSettings& settings, std::int16_t& unitsIndex)
 {
-    readTag<TagType::Short>(text, "ope_style", settings.opeStyle);
-    double value = 0;
-    if (readTag<TagType::Real>(text, "snap_size", value))
-        settings.snapSize = fromUnits(value, unitsIndex);
-    if (readTag<TagType::Real>(text, "fixed_radius", value))
-        settings.fixedRadius = fromUnits(value, unitsIndex);
+    readFieldParams(text, radiusCornerFields(), settings, unitsIndex);
     settings.lastRadius = 0;
 }
 

@@ -4,10 +4,12 @@
 
 #include "cc_messages.h"
 #include "cc_types.h"
+#include "settings/FieldCodec.h"
 #include "settings/SettingsText.h"
 #include "settings/ToolSettings.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +17,10 @@ namespace curvicraft {
 
 inline constexpr double kRadiusCornerMin = 0;
 inline constexpr double kRadiusCornerMax = 4000;
+
+// The panel's fields of both tools, in the order of the params text: ope_style, snap_size, fixed_radius (the
+// lengths limited to kRadiusCornerMin-kRadiusCornerMax), with their defaults.
+std::span<const Field<RadiusCornerSettings>> radiusCornerFields();
 
 void writeRadiusCornerMinValues(SettingsWriter& stream);
 void writeRadiusCornerMaxValues(SettingsWriter& stream);

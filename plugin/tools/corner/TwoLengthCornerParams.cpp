@@ -7,59 +7,107 @@ namespace curvicraft {
 
 namespace {
 
-constexpr double kLengthMax = 4000;
+constexpr FieldLimits kSizeLimits{0, kTwoLengthMax};
+constexpr FieldLimits kSignedLimits{-kTwoLengthMax, kTwoLengthMax}; // a length may run beyond the corner
 
-void writeLimits(SettingsWriter& stream, double limit, double signedLimit, bool withFixedFace)
+constexpr Field<TwoLengthCornerSettings> kTwoLengthFields[] = {
+    {.tag = "drag_style", .kind = FieldKind::Integer, .slot = member<&TwoLengthCornerSettings::dragStyle>(),
+     .initial = 0},
+    {.tag = "snap_size", .kind = FieldKind::Length, .slot = member<&TwoLengthCornerSettings::snapSize>(),
+     .limits = kSizeLimits, .initial = 20},
+    {.tag = "fixed_drag", .kind = FieldKind::Length, .slot = member<&TwoLengthCornerSettings::fixedDrag>(),
+     .limits = kSizeLimits, .initial = 50},
+    {.tag = "fixed_len1", .kind = FieldKind::Length, .slot = member<&TwoLengthCornerSettings::fixedLen1>(),
+     .limits = kSignedLimits, .initial = 50},
+    {.tag = "fixed_len2", .kind = FieldKind::Length, .slot = member<&TwoLengthCornerSettings::fixedLen2>(),
+     .limits = kSignedLimits, .initial = 100},
+};
+static_assert(fieldsAreConsistent<TwoLengthCornerSettings>(kTwoLengthFields));
+
+constexpr Field<BevelCornerSettings> kChamferFields[] = {
+    {.tag = "drag_style", .kind = FieldKind::Integer,
+     .slot = member<&BevelCornerSettings::lengths, &TwoLengthCornerSettings::dragStyle>(), .initial = 0},
+    {.tag = "snap_size", .kind = FieldKind::Length,
+     .slot = member<&BevelCornerSettings::lengths, &TwoLengthCornerSettings::snapSize>(), .limits = kSizeLimits,
+     .initial = 20},
+    {.tag = "fixed_drag", .kind = FieldKind::Length,
+     .slot = member<&BevelCornerSettings::lengths, &TwoLengthCornerSettings::fixedDrag>(), .limits = kSizeLimits,
+     .initial = 50},
+    {.tag = "fixed_face_drag", .kind = FieldKind::Length, .slot = member<&BevelCornerSettings::fixedFaceDrag>(),
+     .limits = kSizeLimits, .initial = 50},
+    {.tag = "fixed_len1", .kind = FieldKind::Length,
+     .slot = member<&BevelCornerSettings::lengths, &TwoLengthCornerSettings::fixedLen1>(), .limits = kSignedLimits,
+     .initial = 50},
+    {.tag = "fixed_len2", .kind = FieldKind::Length,
+     .slot = member<&BevelCornerSettings::lengths, &TwoLengthCornerSettings::fixedLen2>(), .limits = kSignedLimits,
+     .initial = 100},
+};
+static_assert(fieldsAreConsistent<BevelCornerSettings>(kChamferFields));
+
+// Chamfer's record as its table sees it, from the two parts its controller hands over.
+BevelCornerSettings chamferRecord(const TwoLengthCornerSettings& settings, double fixedFaceDrag)
 {
-    stream << "<snap_size>" << limit << "</snap_size><fixed_drag>" << limit << "</fixed_drag>";
-    if (withFixedFace)
-        stream << "<fixed_face_drag>" << limit << "</fixed_face_drag>";
-    stream << "<fixed_len1>" << signedLimit << "</fixed_len1><fixed_len2>" << signedLimit << "</fixed_len2>";
+    BevelCornerSettings record{};
+    record.lengths = settings;
+    record.fixedFaceDrag = fixedFaceDrag;
+    return record;
 }
 
 } // namespace
 
+std::span<const Field<TwoLengthCornerSettings>> twoLengthFields()
+{
+    return kTwoLengthFields;
+}
+
+std::span<const Field<BevelCornerSettings>> chamferFields()
+{
+    return kChamferFields;
+}
+
 void writeTwoLengthMinValues(SettingsWriter& stream, bool withFixedFace)
 {
-    writeLimits(stream, 0, -kLengthMax, withFixedFace);
+    if (withFixedFace)
+        writeFieldMinValues(stream, chamferFields());
+    else
+        writeFieldMinValues(stream, twoLengthFields());
 }
 
 void writeTwoLengthMaxValues(SettingsWriter& stream, bool withFixedFace)
 {
-    writeLimits(stream, kLengthMax, kLengthMax, withFixedFace);
+    if (withFixedFace)
+        writeFieldMaxValues(stream, chamferFields());
+    else
+        writeFieldMaxValues(stream, twoLengthFields());
 }
 
+// Nothing is written when the info text cannot be made.
 CCErr writeTwoLengthParams(SettingsWriter& stream, const TwoLengthCornerSettings& settings, const double* fixedFaceDrag,
                            std::int16_t& unitsIndex)
 {
     std::string info;
     if (CCErr err = twoLengthInfo(settings, unitsIndex, info))
         return err;
-    stream << "<units>" << unitsName(unitsIndex) << "</units><drag_style>" << static_cast<int>(settings.dragStyle)
-           << "</drag_style><snap_size>" << toUnits(settings.snapSize, unitsIndex) << "</snap_size><fixed_drag>"
-           << toUnits(settings.fixedDrag, unitsIndex) << "</fixed_drag>";
+    stream << "<units>" << unitsName(unitsIndex) << "</units>";
     if (fixedFaceDrag)
-        stream << "<fixed_face_drag>" << toUnits(*fixedFaceDrag, unitsIndex) << "</fixed_face_drag>";
-    stream << "<fixed_len1>" << toUnits(settings.fixedLen1, unitsIndex) << "</fixed_len1><fixed_len2>"
-           << toUnits(settings.fixedLen2, unitsIndex) << "</fixed_len2><curr_info>" << info << "</curr_info>";
+        writeFieldParams(stream, chamferFields(), chamferRecord(settings, *fixedFaceDrag), unitsIndex);
+    else
+        writeFieldParams(stream, twoLengthFields(), settings, unitsIndex);
+    stream.element("curr_info", info);
     return kCCNoErr;
 }
 
 void readTwoLengthParams(std::string_view text, TwoLengthCornerSettings& settings, double* fixedFaceDrag,
                          std::int16_t& unitsIndex)
 {
-    readTag<TagType::Short>(text, "drag_style", settings.dragStyle);
-    auto readLength = [&](std::string_view tag, double& length) {
-        double value = 0;
-        if (readTag<TagType::Real>(text, tag, value))
-            length = fromUnits(value, unitsIndex);
-    };
-    readLength("snap_size", settings.snapSize);
-    readLength("fixed_drag", settings.fixedDrag);
-    if (fixedFaceDrag)
-        readLength("fixed_face_drag", *fixedFaceDrag);
-    readLength("fixed_len1", settings.fixedLen1);
-    readLength("fixed_len2", settings.fixedLen2);
+    if (!fixedFaceDrag) {
+        readFieldParams(text, twoLengthFields(), settings, unitsIndex);
+        return;
+    }
+    BevelCornerSettings record = chamferRecord(settings, *fixedFaceDrag);
+    readFieldParams(text, chamferFields(), record, unitsIndex);
+    settings = record.lengths;
+    *fixedFaceDrag = record.fixedFaceDrag;
 }
 
 CCErr twoLengthInfo(const TwoLengthCornerSettings& settings, std::int16_t& unitsIndex, std::string& info)

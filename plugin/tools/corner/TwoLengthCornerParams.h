@@ -4,14 +4,25 @@
 #pragma once
 
 #include "cc_types.h"
+#include "settings/FieldCodec.h"
 #include "settings/SettingsText.h"
 #include "settings/ToolSettings.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
 namespace curvicraft {
+
+inline constexpr double kTwoLengthMax = 4000;
+
+// The panel's fields in the order of the params text, with their limits and defaults: drag_style, snap_size,
+// fixed_drag, fixed_len1, fixed_len2 (Oval Fillet, Reverse Oval Fillet, L-Chamfer). The two segment-mode
+// lengths are signed and range over -kTwoLengthMax to kTwoLengthMax; the others start at 0.
+std::span<const Field<TwoLengthCornerSettings>> twoLengthFields();
+// Chamfer's: the same with fixed_face_drag after fixed_drag.
+std::span<const Field<BevelCornerSettings>> chamferFields();
 
 void writeTwoLengthMinValues(SettingsWriter& stream, bool withFixedFace);
 void writeTwoLengthMaxValues(SettingsWriter& stream, bool withFixedFace);
