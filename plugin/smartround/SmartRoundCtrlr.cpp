@@ -1,7 +1,7 @@
 #include "SmartRoundCtrlr.h"
 
-#include "geometry/Tolerances.h"
 #include "panels/PanelContext.h"
+#include "settings/FieldCodec.h"
 #include "settings/Units.h"
 #include "smartround/SmartRound.h"
 #include "smartround/SmartRoundFilter.h"
@@ -9,20 +9,30 @@
 #include "suites/ErrorAlert.h"
 #include "suites/Suites.h"
 
-#include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace curvicraft {
 
 namespace {
 
-constexpr double kDegree = kPi / 180;
-constexpr double kMaxLength = 4000;    // the panel's range of both lengths, in points
-constexpr double kMinAngleDegrees = 1; // the panel's range of the angle
-constexpr double kMaxAngleDegrees = 180;
-constexpr double kDefaultConvex = 5;
-constexpr double kDefaultConcave = 2.5;
-constexpr double kDefaultAngle = 170 * kDegree;
+constexpr FieldLimits kLengthLimits{0, 4000}; // points
+constexpr FieldLimits kAngleLimits{1, 180};   // degrees
+
+// The dialog's fields in the order of its params text, with the first-use values. Reading brings values
+// outside the ranges into them: the panel's text is not trusted.
+constexpr Field<SmartRoundParams> kDialogFields[] = {
+    {.tag = "totsu_length", .kind = FieldKind::Length, .slot = member<&SmartRoundParams::totsu_length>(),
+     .limits = kLengthLimits, .initial = 5},
+    {.tag = "ou_length", .kind = FieldKind::Length, .slot = member<&SmartRoundParams::ou_length>(),
+     .limits = kLengthLimits, .initial = 2.5},
+    {.tag = "constant_ratio", .kind = FieldKind::Integer, .slot = member<&SmartRoundParams::constant_ratio>()},
+    {.tag = "effect_angle", .kind = FieldKind::Degrees, .slot = member<&SmartRoundParams::effect_angle>(),
+     .limits = kAngleLimits, .initial = 170},
+    {.tag = "preview", .kind = FieldKind::Flag, .slot = member<&SmartRoundParams::preview>()},
+};
+static_assert(fieldsAreConsistent<SmartRoundParams>(kDialogFields));
+constexpr std::span<const Field<SmartRoundParams>> kDialog{kDialogFields};
 
 std::int16_t& unitsIndex()
 {
@@ -75,9 +85,7 @@ void readDictionary(CCDictionaryRef dict, SmartRoundParams& block)
 
 void setDefaults(SmartRoundParams& block)
 {
-    block.totsu_length = kDefaultConvex;
-    block.ou_length = kDefaultConcave;
-    block.effect_angle = kDefaultAngle;
+    setFieldDefaults(kDialog, block);
     block.initialised = 1;
     block.selectedOnly = 0;
 }
@@ -180,14 +188,12 @@ CCErr SmartRoundCtrlr::writeDictionary(CCDictionaryRef dict) const
 
 void SmartRoundCtrlr::writeMinValues(SettingsWriter& stream)
 {
-    stream << "<totsu_length>" << 0 << "</totsu_length><ou_length>" << 0 << "</ou_length><effect_angle>" << 1
-           << "</effect_angle>";
+    writeFieldMinValues(stream, kDialog);
 }
 
 void SmartRoundCtrlr::writeMaxValues(SettingsWriter& stream)
 {
-    stream << "<totsu_length>" << 4000 << "</totsu_length><ou_length>" << 4000 << "</ou_length><effect_angle>" << 180
-           << "</effect_angle>";
+    writeFieldMaxValues(stream, kDialog);
 }
 
 // The panel always starts with the preview off.
@@ -197,35 +203,16 @@ CCErr SmartRoundCtrlr::writeParams(SettingsWriter& stream)
     block.preview = 0;
     std::int16_t& units = unitsIndex();
     stream << "<units>" << unitsName(units) << "</units>";
-    stream.element("totsu_length", toUnits(block.totsu_length, units));
-    stream.element("ou_length", toUnits(block.ou_length, units));
-    stream.element("constant_ratio", static_cast<int>(block.constant_ratio));
-    stream.element("effect_angle", block.effect_angle / kDegree);
-    stream.element("preview", static_cast<int>(block.preview));
+    writeFieldParams(stream, kDialog, block, units);
     return kCCNoErr;
 }
 
-// Values outside the panel's ranges are brought into them: the panel's text is not trusted.
+// Returns the phase the panel sends, -1 without one.
 std::int16_t SmartRoundCtrlr::readParams(std::string text)
 {
-    SmartRoundParams& block = edited();
-    std::int16_t& units = unitsIndex();
     std::int16_t phase = -1;
     readTag<TagType::Short>(text, "phase", phase);
-    double length = 0;
-    if (readTag<TagType::Real>(text, "totsu_length", length))
-        block.totsu_length = std::clamp(fromUnits(length, units), 0.0, kMaxLength);
-    if (readTag<TagType::Real>(text, "ou_length", length))
-        block.ou_length = std::clamp(fromUnits(length, units), 0.0, kMaxLength);
-    std::int16_t ratio = 0;
-    if (readTag<TagType::Short>(text, "constant_ratio", ratio))
-        block.constant_ratio = ratio;
-    double degrees = 0;
-    if (readTag<TagType::Real>(text, "effect_angle", degrees))
-        block.effect_angle = std::clamp(degrees, kMinAngleDegrees, kMaxAngleDegrees) * kDegree;
-    std::int16_t preview = 0;
-    if (readTag<TagType::Short>(text, "preview", preview))
-        block.preview = preview != 0 ? 1 : 0;
+    readFieldParams(text, kDialog, edited(), unitsIndex(), OutOfLimits::Clamped);
     return phase;
 }
 
