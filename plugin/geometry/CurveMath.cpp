@@ -120,7 +120,7 @@ double arcHandleLength(double radius, double theta)
     int i = 0;
     if (q > 0)
         i = q >= 35 ? 35 : static_cast<int>(std::floor(q));
-    const double w = (theta * 180 / kPi - 5.0 * i) / 5;
+    const double w = (toDegrees(theta) - 5.0 * i) / 5;
     return radius * kArcHandleScale * ((1 - w) * kArcHandleTable[i] + w * kArcHandleTable[i + 1]);
 }
 

@@ -18,6 +18,13 @@ inline constexpr double kHalfPi = 1.5707963267948966;
 inline constexpr double kPi = 3.141592653589793;
 inline constexpr double kTwoPi = 6.283185307179586;
 
+// Radians to degrees for the tables indexed by degrees; the evaluation order (times 180, then over pi) is
+// the one the handle lengths have always been computed with, kept so results stay the same to the last bit.
+inline constexpr double toDegrees(double radians)
+{
+    return radians * 180 / kPi;
+}
+
 // Curve ratios.
 inline constexpr double kQuarterArcHandle = 0.5522848;    // handle length of a quarter circle per unit radius
 inline constexpr double kArcHandleScale = 1.1045696;      // scale of the arc handle table

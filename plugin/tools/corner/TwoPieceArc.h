@@ -17,13 +17,6 @@ extern const double kArcMidHandleRatio[20];
 // The arc's anchors: first tangent point, midpoint, second tangent point.
 inline constexpr int kTwoPieceArcAnchors = 3;
 
-// The tables are indexed by degrees; the evaluation order (times 180, then over pi) is the one the
-// handle lengths have always been computed with, kept so results stay the same to the last bit.
-inline double toDegrees(double radians)
-{
-    return radians * 180 / kPi;
-}
-
 struct ArcHandleLengths {
     double end = 0; // the handles at the two tangent points
     double mid = 0; // both handles at the arc's midpoint
