@@ -11,22 +11,26 @@ namespace curvicraft {
 
 CCErr isLoneStartAnchor(ArtHandle* path, CCBool32* lone)
 {
-    *lone = 0;
-    if (*path == nullptr)
+    if (*path == nullptr) {
+        *lone = 0;
         return kCCNoErr;
+    }
     if (!sArt->ValidArt(*path)) {
         *path = nullptr;
+        *lone = 0;
         return kCCNoErr;
     }
     CCBool32 closed = 0;
-    if (CCErr err = sPath->GetPathClosed(*path, &closed))
-        return err;
-    if (closed || !artIsSelected(*path))
+    if (sPath->GetPathClosed(*path, &closed) != kCCNoErr)
+        return kNotLoneStartAnchor;
+    if (closed || !artIsSelected(*path)) {
+        *lone = 0;
         return kCCNoErr;
+    }
     std::int16_t n = 0;
-    if (CCErr err = sPath->GetPathSegmentCount(*path, &n))
-        return err;
-    *lone = n == 1 ? 1 : 0;
+    if (sPath->GetPathSegmentCount(*path, &n) != kCCNoErr || n != 1)
+        return kNotLoneStartAnchor;
+    *lone = 1;
     return kCCNoErr;
 }
 

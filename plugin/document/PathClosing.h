@@ -5,9 +5,12 @@
 
 namespace curvicraft {
 
-// Whether *path is an open, selected path of exactly one anchor (a click that has only started a path):
-// *lone is always written, 1 for such a path and 0 for anything else. A stale handle is cleared (*path :=
-// null). Returns 0, or the host's code when reading the path fails (lone 0).
+// Whether *path is an open, selected path of exactly one anchor (a click that has only started a path).
+// Null or closed or unselected: lone 0, result 0. A stale handle: *path := null, lone 0, result 0. One
+// anchor: lone 1, result 0. Any other count, or a failed read: result kNotLoneStartAnchor and lone is left
+// as it was — a drawing tool's state for a path in progress (two or more anchors) must survive the check,
+// so the flag is only written when the answer is certain. Callers ignore the result.
+inline constexpr CCErr kNotLoneStartAnchor = 1;
 CCErr isLoneStartAnchor(ArtHandle* path, CCBool32* lone);
 
 // Closes an open path of at least minimum anchors (and at least two) whose first and last anchors lie

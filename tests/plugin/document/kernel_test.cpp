@@ -1155,7 +1155,7 @@ TEST_F(KernelFixture, IsLoneStartAnchor)
         std::int32_t attrs;
         bool dispose;
         CCErr result;
-        CCBool32 lone; // always written, whatever it held before
+        CCBool32 lone; // 7: left as it was
         bool slotCleared;
     };
     const Case cases[] = {
@@ -1164,7 +1164,7 @@ TEST_F(KernelFixture, IsLoneStartAnchor)
         {"closed", "M 0,0 Z", kAttrSelected, false, 0, 0, false},
         {"unselected", "M 0,0", 0, false, 0, 0, false},
         {"one selected anchor", "M 0,0", kAttrSelected, false, 0, 1, false},
-        {"more anchors", "M 0,0 L 5,5", kAttrSelected, false, 0, 0, false},
+        {"more anchors", "M 0,0 L 5,5", kAttrSelected, false, 1, 7, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1224,17 +1224,17 @@ class PathRefusal {
     CCPathSuite table_{};
 };
 
-TEST_F(KernelFixture, IsLoneStartAnchorPassesOnAFailedReadAndClearsTheFlag)
+TEST_F(KernelFixture, IsLoneStartAnchorLeavesTheFlagWhenAReadFails)
 {
     for (PathRefusal::Call call : {PathRefusal::ReadClosed, PathRefusal::ReadCount}) {
         SCOPED_TRACE(call);
         resetDocument();
         ArtHandle slot = h(addPath("M 0,0", 0, kAttrSelected));
         const ArtHandle given = slot;
-        CCBool32 lone = 1; // what an earlier call left: it must not survive a failed read
+        CCBool32 lone = 7; // what the caller held: an unanswered check must not change it
         PathRefusal refusal(call);
-        EXPECT_EQ(isLoneStartAnchor(&slot, &lone), PathRefusal::kRefused);
-        EXPECT_EQ(lone, 0);
+        EXPECT_EQ(isLoneStartAnchor(&slot, &lone), kNotLoneStartAnchor);
+        EXPECT_EQ(lone, 7);
         EXPECT_EQ(slot, given);
     }
 }
