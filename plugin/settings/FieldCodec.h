@@ -56,6 +56,9 @@ template <class Record> struct FieldSlot {
     double (*get)(const Record&) = nullptr;
     void (*set)(Record&, double) = nullptr;
     bool integral = false; // the member is an integer: only the integer kinds may name it
+    // Made by member(). A flag rather than a test of the pointers, because comparing a function pointer
+    // with null is not a constant expression under every compiler's sanitizer instrumentation.
+    bool bound = false;
 };
 
 namespace detail {
@@ -88,6 +91,7 @@ template <auto First, auto... Rest> constexpr auto member()
         [](const Record& record) { return static_cast<double>(detail::memberOf<First, Rest...>(record)); },
         [](Record& record, double value) { detail::memberOf<First, Rest...>(record) = static_cast<Value>(value); },
         std::is_integral_v<Value>,
+        true,
     };
 }
 
@@ -104,7 +108,7 @@ template <class Record> struct Field {
 template <class Record> constexpr bool fieldsAreConsistent(std::span<const Field<Record>> fields)
 {
     for (const Field<Record>& field : fields) {
-        if (field.tag.empty() || !field.slot.get || !field.slot.set)
+        if (field.tag.empty() || !field.slot.bound)
             return false;
         if (field.slot.integral != isIntegerKind(field.kind))
             return false;
