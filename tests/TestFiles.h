@@ -11,6 +11,19 @@ namespace testfiles {
 
 namespace fs = std::filesystem;
 
+// Whether the address sanitizer is built in: it reserves more address space than any limit a test sets.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 struct TempDir {
     fs::path path;
     explicit TempDir(const std::string& prefix = "curvicraft")

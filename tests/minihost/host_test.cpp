@@ -1,6 +1,7 @@
 // minihost's host core: suite acquisition, the plug-in loader and its life cycle, and the services
 // a plug-in calls, driven through a plug-in of the tests' own and through the suite tables.
 #include "Host.h"
+#include "TestFiles.h"
 #include "suites/Suites.h"
 
 #include <gtest/gtest.h>
@@ -308,13 +309,8 @@ TEST(HostLoader, ClearErrorsForBadPluginFolders)
 // A library the address space has no room for is a want of memory, not a broken plug-in.
 TEST(HostLoader, NoRoomForTheLibraryIsOutOfMemory)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
-#endif
-#endif
+    if (testfiles::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
     Host host;
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;

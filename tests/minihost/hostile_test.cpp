@@ -3,6 +3,7 @@
 // partial file.
 #include "Host.h"
 #include "Session.h"
+#include "CliRun.h"
 #include "TestFiles.h"
 #include "io/DocumentFile.h"
 #include "io/JsonFormat.h"
@@ -21,6 +22,8 @@ namespace fs = std::filesystem;
 using minihost::Document;
 using minihost::FileError;
 using minihost::Session;
+using testfiles::cli;
+using testfiles::Outcome;
 using testfiles::readFile;
 using testfiles::TempDir;
 using testfiles::writeFile;
@@ -243,25 +246,6 @@ TEST(HostileScript, TextNoEditorWritesStopsAtItsLine)
 
 // ------------------------------------------------------------------ too little memory
 
-struct Outcome {
-    int status;
-    std::string errors;
-};
-
-Outcome cli(const std::string& prefix, const std::string& args)
-{
-    const std::string cmd = prefix + " " + CURVICRAFT_CLI_PATH + " " + args + " 2>&1 >/dev/null";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe)
-        return {-1, "popen failed"};
-    std::string errors;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        errors.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), errors};
-}
-
 std::string limit(long megabytes)
 {
     return "prlimit --as=" + std::to_string(megabytes << 20);
@@ -272,13 +256,8 @@ std::string limit(long megabytes)
 // the command just runs on a small document, and go up past what the large one needs.
 TEST(OutOfMemory, EveryCommandReportsTheFileAndWritesNothing)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
-#endif
-#endif
+    if (testfiles::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
     TempDir dir;
     std::string art;
     for (int i = 0; i < 30000; ++i) {

@@ -2,6 +2,7 @@
 // complete: a failure leaves an existing target byte for byte as it was, and no temporary file behind.
 #include "Host.h"
 #include "Session.h"
+#include "CliRun.h"
 #include "TestFiles.h"
 #include "io/FileBytes.h"
 #include "render/Render.h"
@@ -18,6 +19,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testfiles::cli;
+using testfiles::Outcome;
 using testfiles::readFile;
 using testfiles::TempDir;
 using testfiles::writeFile;
@@ -32,27 +35,6 @@ std::set<std::string> entries(const fs::path& dir)
     for (const auto& e : fs::directory_iterator(dir))
         names.insert(e.path().filename().string());
     return names;
-}
-
-struct Outcome {
-    int status;
-    std::string errors;
-};
-
-// Runs the command line tool, through `prefix` (a resource limit, another user) when given. Its errors come
-// through a pipe: a file would be cut short by the file size limit under test.
-Outcome cli(const std::string& prefix, const std::string& args)
-{
-    const std::string cmd = prefix + " " + CURVICRAFT_CLI_PATH + " " + args + " 2>&1 >/dev/null";
-    FILE* pipe = ::popen(cmd.c_str(), "r");
-    if (!pipe)
-        return {-1, "popen failed"};
-    std::string errors;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        errors.append(buffer, n);
-    const int status = ::pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), errors};
 }
 
 // The folder of the outputs, with an input and an existing target in it. Made readable by everyone so
