@@ -136,16 +136,18 @@ void CurvicraftPlugin::shutdownPanels()
     destroyPanelBridges();
 }
 
+// The dialog goes before the utilities bridge: application contexts nest, and the dialog's, pushed while
+// About was open, lies above About's. (About opened over the dialog is released by the dialog first.)
 void CurvicraftPlugin::destroyPanelBridges() noexcept
 {
-    if (utilsBridge_)
-        utilsBridge_->unregisterListeners();
-    delete utilsBridge_;
-    utilsBridge_ = nullptr;
     if (modalBridge_)
         modalBridge_->unregisterListeners();
     delete modalBridge_;
     modalBridge_ = nullptr;
+    if (utilsBridge_)
+        utilsBridge_->unregisterListeners();
+    delete utilsBridge_;
+    utilsBridge_ = nullptr;
     if (toolBridge_)
         toolBridge_->unregisterListeners();
     delete toolBridge_;
