@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <system_error>
 
@@ -367,9 +368,24 @@ CCErr Host::loadPlugin(const std::string& name)
     }
     PropertyList list;
     std::string error;
-    CCErr err = findPlugin(impl_->options.pluginsDir, name, list, error);
-    if (err == kCCNoErr)
-        err = openLibrary(list.libraryPath(), list.entry, p.library, p.entry, error);
+    CCErr err = kCCNoErr;
+    try {
+        err = findPlugin(impl_->options.pluginsDir, name, list, error);
+        if (err == kCCNoErr)
+            err = openLibrary(list.libraryPath(), list.entry, p.library, p.entry, error);
+    } catch (const std::bad_alloc&) {
+        // The scan's paths and messages need memory too; a full address space fails them before the loader.
+        if (p.library)
+            closeLibrary(p.library);
+        p.library = nullptr;
+        p.entry = nullptr;
+        err = kCCOutOfMemoryErr;
+        try {
+            error = impl_->options.pluginsDir.string() + ": out of memory loading the plug-in";
+        } catch (const std::bad_alloc&) {
+            error.clear();
+        }
+    }
     recordLoadFailure(err, error);
     if (err != kCCNoErr) {
         complain(error);

@@ -18,19 +18,23 @@ fs::path PropertyList::libraryPath() const
     return file.parent_path() / library;
 }
 
-bool readPropertyList(const fs::path& file, PropertyList& out, std::string& error)
+CCErr readPropertyList(const fs::path& file, PropertyList& out, std::string& error)
 {
     pugi::xml_document xml;
     pugi::xml_parse_result parsed = xml.load_file(file.c_str());
+    if (parsed.status == pugi::status_out_of_memory) {
+        error = file.string() + ": out of memory reading the property list";
+        return kCCOutOfMemoryErr;
+    }
     if (!parsed) {
         error = file.string() + ": malformed property list: " + parsed.description() + " at offset " +
                 std::to_string(parsed.offset);
-        return false;
+        return kCCBadParameterErr;
     }
     pugi::xml_node root = xml.child("pipl");
     if (!root) {
         error = file.string() + ": malformed property list: no <pipl> element";
-        return false;
+        return kCCBadParameterErr;
     }
     PropertyList list;
     list.file = file;
@@ -44,11 +48,11 @@ bool readPropertyList(const fs::path& file, PropertyList& out, std::string& erro
         *f.value = node.child_value();
         if (!node || f.value->empty()) {
             error = file.string() + ": malformed property list: missing <" + f.tag + ">";
-            return false;
+            return kCCBadParameterErr;
         }
     }
     out = std::move(list);
-    return true;
+    return kCCNoErr;
 }
 
 CCErr findPlugin(const fs::path& dir, const std::string& name, PropertyList& out, std::string& error)
@@ -75,7 +79,11 @@ CCErr findPlugin(const fs::path& dir, const std::string& name, PropertyList& out
     for (const fs::path& file : candidates) {
         PropertyList list;
         std::string why;
-        if (!readPropertyList(file, list, why)) {
+        if (CCErr e = readPropertyList(file, list, why)) {
+            if (e == kCCOutOfMemoryErr) {
+                error = why;
+                return e;
+            }
             if (malformed.empty())
                 malformed = why;
             continue;

@@ -18,12 +18,14 @@ struct PropertyList {
     std::filesystem::path libraryPath() const; // the library, taken beside the property list
 };
 
-// Reads one property list; false with a message naming the file when it is malformed.
-bool readPropertyList(const std::filesystem::path& file, PropertyList& out, std::string& error);
+// Reads one property list: kCCBadParameterErr with a message naming the file when it is malformed,
+// kCCOutOfMemoryErr when there is no memory to read it.
+CCErr readPropertyList(const std::filesystem::path& file, PropertyList& out, std::string& error);
 
 // Scans dir and its sub-folders (one level) for the property list of the plug-in named `name`.
 // Errors: kCCCantErr for a missing folder or no such plug-in, kCCBadParameterErr when the only
-// candidates are malformed. The message says which.
+// candidates are malformed, kCCOutOfMemoryErr when a list cannot be read for want of memory. The message
+// says which.
 CCErr findPlugin(const std::filesystem::path& dir, const std::string& name, PropertyList& out, std::string& error);
 
 // dlopen (RTLD_NOW | RTLD_LOCAL) and dlsym of the entry point. kCCCantErr when the library does not

@@ -306,27 +306,38 @@ TEST(HostLoader, ClearErrorsForBadPluginFolders)
     }
 }
 
-// A library the address space has no room for is a want of memory, not a broken plug-in.
+// A library the address space has no room for is a want of memory, not a broken plug-in, wherever the room
+// runs out: reading the property list, building the paths, or mapping the library. With a little more room
+// than the process holds, each load either succeeds or says out of memory.
 TEST(HostLoader, NoRoomForTheLibraryIsOutOfMemory)
 {
     if (testfiles::kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more address space than any limit allows";
-    Host host;
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    ASSERT_GT(pages, 0);
     rlimit old{};
     ASSERT_EQ(getrlimit(RLIMIT_AS, &old), 0);
-    rlimit tight = old;
-    tight.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    testing::internal::CaptureStderr();
-    ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
-    const CCErr err = host.loadPlugin();
-    setrlimit(RLIMIT_AS, &old);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(err, kCCOutOfMemoryErr) << said;
-    EXPECT_FALSE(host.pluginLoaded());
-    EXPECT_EQ(host.loadPlugin(), kCCNoErr) << "with the room back, the same plug-in loads";
+    const rlim_t page = static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    for (rlim_t extraPages : {rlim_t{0}, rlim_t{4}, rlim_t{16}, rlim_t{64}, rlim_t{256}, rlim_t{1024}}) {
+        Host host;
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        ASSERT_GT(pages, 0);
+        rlimit tight = old;
+        tight.rlim_cur = (static_cast<rlim_t>(pages) + extraPages) * page;
+        testing::internal::CaptureStderr();
+        ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+        const CCErr err = host.loadPlugin();
+        setrlimit(RLIMIT_AS, &old);
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (extraPages == 0) {
+            EXPECT_EQ(err, kCCOutOfMemoryErr) << said;
+        } else {
+            EXPECT_TRUE(err == kCCOutOfMemoryErr || err == kCCNoErr) << extraPages << " pages spare: " << said;
+        }
+        EXPECT_EQ(host.pluginLoaded(), err == kCCNoErr);
+        if (err != kCCNoErr) {
+            EXPECT_EQ(host.loadPlugin(), kCCNoErr) << "with the room back, the same plug-in loads";
+        }
+    }
 }
 
 TEST(HostLoader, FindsTheRealPlugin)
