@@ -157,9 +157,9 @@ export function findPath(document, id) {
   throw new Error(`no path ${id} in the document`);
 }
 
-// A session-script argument as the page sends it.
+// A session-script word: quoted when it holds a blank, a quote, a backslash or a '#' (a comment), or is empty.
 export function quoteArg(arg) {
-  return /^[^\s"]+$/.test(arg) ? arg : `"${String(arg).replace(/(["\\])/g, '\\$1')}"`;
+  return /^[^\s"#\\]+$/.test(arg) ? arg : `"${String(arg).replace(/(["\\])/g, '\\$1')}"`;
 }
 
 // Every command the page sends, in order, as {command, args}.

@@ -143,7 +143,7 @@ describe('studio in the browser', () => {
       const convex = frame.locator('[name="totsu_length"]');
       // The panel shows what the plug-in sent it: the first-use lengths.
       await frame.waitForFunction(() => document.querySelector('[name="totsu_length"]')?.value === '5', null, { timeout: 10000 });
-      assert.equal(await frame.locator('[name="outou_length"]').inputValue(), '2.5');
+      assert.equal(await frame.locator('[name="ou_length"]').inputValue(), '2.5');
       await convex.fill('10');
       await convex.press('Tab');
       await page.screenshot({ path: path.join(pictures, 'studio-dialog.png'), fullPage: true });
