@@ -25,6 +25,7 @@ Command addInfoCommand(CLI::App& app);
 Command addRoundCommand(CLI::App& app);
 Command addRenderCommand(CLI::App& app);
 Command addToolsCommand(CLI::App& app);
+Command addServeCommand(CLI::App& app);
 
 // Reports a failure of `command` on `file`: messages that already name the file are printed as they are,
 // others are prefixed with "curvicraft COMMAND: FILE: ".

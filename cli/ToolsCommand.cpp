@@ -3,9 +3,8 @@
 // those that are built.
 #include "Command.h"
 
-#include "Commands.h"
 #include "Host.h"
-#include "LiveEffects.h"
+#include "ToolCatalog.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,40 +12,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace cli {
 
 namespace {
-
-struct ToolRow {
-    std::string title, group, toolset;
-    std::int32_t number = 0;
-};
-
-// The plug-in registers every tool of its palette, and a tool that has no controller yet under an
-// internal name ending in this suffix (its title, tooltip and icons are those of a built tool). Such a
-// tool does nothing when used, so it is not offered.
-constexpr std::string_view kUnbuiltToolNameSuffix = " (not built)";
-
-bool isBuilt(const minihost::Host::ToolInfo& tool)
-{
-    return !std::string_view(tool.name).ends_with(kUnbuiltToolNameSuffix);
-}
-
-struct MenuRow {
-    std::string title, group, kind;
-};
-
-// A group or toolset is named by the title of its first tool, the one whose number it holds.
-std::string titleOfTool(const std::vector<minihost::Host::ToolInfo>& tools, std::int32_t number)
-{
-    for (const auto& t : tools)
-        if (t.number == number)
-            return t.title;
-    return std::to_string(number);
-}
 
 void printTable(const std::vector<std::vector<std::string>>& rows)
 {
@@ -96,36 +66,28 @@ int runTools(const Options& o)
         return failed(hostOptions.pluginsDir.string() + ": the plug-in did not start (" + minihost::describeError(err) +
                       ")");
 
-    const std::vector<minihost::Host::ToolInfo> tools = host.tools();
-    std::vector<ToolRow> toolRows;
-    for (const auto& t : tools)
-        if (isBuilt(t))
-            toolRows.push_back({t.title, titleOfTool(tools, t.group), titleOfTool(tools, t.toolset), t.number});
-    std::vector<MenuRow> menuRows;
-    for (const minihost::FilterCommand& f : minihost::filterCommands())
-        menuRows.push_back({f.title, f.category, "filter"});
-    for (const minihost::EffectMenuItem& m : minihost::effectMenuItems())
-        menuRows.push_back({m.title, m.category, "effect"});
+    const std::vector<minihost::PaletteTool> toolRows = minihost::paletteTools(host);
+    const std::vector<minihost::MenuCommand> menuRows = minihost::menuCommands();
     host.shutdown();
 
     if (o.json) {
         using Json = nlohmann::ordered_json;
         Json doc{{"tools", Json::array()}, {"menus", Json::array()}};
-        for (const ToolRow& t : toolRows)
+        for (const minihost::PaletteTool& t : toolRows)
             doc["tools"].push_back(
                 {{"title", t.title}, {"group", t.group}, {"toolset", t.toolset}, {"number", t.number}});
-        for (const MenuRow& m : menuRows)
+        for (const minihost::MenuCommand& m : menuRows)
             doc["menus"].push_back({{"title", m.title}, {"group", m.group}, {"kind", m.kind}});
         std::cout << doc.dump(2) << '\n';
         return kExitOk;
     }
     std::vector<std::vector<std::string>> table{{"TOOL", "GROUP", "TOOLSET", "NUMBER"}};
-    for (const ToolRow& t : toolRows)
+    for (const minihost::PaletteTool& t : toolRows)
         table.push_back({t.title, t.group, t.toolset, std::to_string(t.number)});
     printTable(table);
     std::cout << '\n';
     table = {{"MENU COMMAND", "GROUP", "KIND"}};
-    for (const MenuRow& m : menuRows)
+    for (const minihost::MenuCommand& m : menuRows)
         table.push_back({m.title, m.group, m.kind});
     printTable(table);
     return kExitOk;

@@ -16,7 +16,8 @@ int main(int argc, char** argv)
     app.set_version_flag("-V,--version", "curvicraft " CURVICRAFT_VERSION, "Print the version and exit");
     app.require_subcommand(1);
     const cli::Command commands[] = {cli::addPlayCommand(app),  cli::addInfoCommand(app), cli::addRoundCommand(app),
-                                     cli::addRenderCommand(app), cli::addToolsCommand(app)};
+                                     cli::addRenderCommand(app), cli::addToolsCommand(app),
+                                     cli::addServeCommand(app)};
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

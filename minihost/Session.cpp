@@ -1,6 +1,7 @@
 // The session commands, one table entry each (Session::commands()):
 //   new [WIDTH HEIGHT]   open FILE   save FILE   render FILE   print [ID...]
 //   select all | none | ID...        anchors ID S0 S1 ...       units pt|in|cm|mm|px|H   zoom FACTOR
+//   view LEFT TOP (the document point at the view's top left)
 //   tool "TITLE"   press|drag|release|click|move X Y [shift] [alt]   undo   redo
 //   answer yes|no (the next confirmation)   menu "TITLE" (a filter or an Effect menu item)
 //   panel EVENT-TYPE ["PAYLOAD"]   panel-ready auto|manual
@@ -346,6 +347,13 @@ void cmdZoom(Session& s, const Session::Words& args)
                           io::formatNumber(Host::kMaxZoom));
 }
 
+// view LEFT TOP: the document point at the view's top-left corner (a pan).
+void cmdView(Session& s, const Session::Words& args)
+{
+    s.document();
+    s.host().setViewOrigin({Session::number(args[0], "left"), Session::number(args[1], "top")});
+}
+
 void cmdUndo(Session& s, const Session::Words&)
 {
     s.document();
@@ -481,6 +489,7 @@ const std::vector<Session::Command>& Session::commands()
         {"click", "click X Y [shift] [alt]", 2, 4, cmdClick},
         {"move", "move X Y [shift] [alt]", 2, 4, cmdMove},
         {"zoom", "zoom FACTOR", 1, 1, cmdZoom},
+        {"view", "view LEFT TOP", 2, 2, cmdView},
         {"undo", "undo", 0, 0, cmdUndo},
         {"redo", "redo", 0, 0, cmdRedo},
         {"answer", "answer yes|no", 1, 1, cmdAnswer},
@@ -508,6 +517,57 @@ int Session::runFile(const std::filesystem::path& script)
     return run(text.str(), script);
 }
 
+int Session::start(const std::string& name)
+{
+    if (!host_.pluginLoaded())
+        if (CCErr e = host_.loadPlugin()) {
+            if (e == kCCOutOfMemoryErr) {
+                err_ << name << ": out of memory loading the plug-in (" << describeError(e) << ")\n";
+                return kScriptError;
+            }
+            err_ << name << ": cannot load the plug-in (" << describeError(e) << ")\n";
+            return kBadFile;
+        }
+    if (CCErr e = host_.launch()) {
+        err_ << name << ": the plug-in did not start (" << describeError(e) << ")\n";
+        return kBadFile;
+    }
+    return kOk;
+}
+
+void Session::execute(const Words& words)
+{
+    if (words.empty())
+        return;
+    const Command* cmd = nullptr;
+    for (const Command& c : commands())
+        if (words[0] == c.name)
+            cmd = &c;
+    if (!cmd) {
+        std::string known;
+        for (const Command& c : commands())
+            known += std::string(known.empty() ? "" : ", ") + c.name;
+        throw ScriptError("unknown command \"" + words[0] + "\" (commands: " + known + ")");
+    }
+    Words args(words.begin() + 1, words.end());
+    int n = static_cast<int>(args.size());
+    if (n < cmd->minArgs || (cmd->maxArgs >= 0 && n > cmd->maxArgs))
+        throw ScriptError(std::string("usage: ") + cmd->usage);
+    cmd->run(*this, args);
+}
+
+void Session::finish()
+{
+    host_.shutdown();
+}
+
+std::string Session::messageOf(const std::exception& e)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return "out of memory (the system gave no more memory)";
+    return printable(e.what());
+}
+
 int Session::run(std::string_view text, const std::filesystem::path& script)
 {
     folder_ = script.parent_path();
@@ -517,19 +577,8 @@ int Session::run(std::string_view text, const std::filesystem::path& script)
         Host& host;
         ~SinkReset() { host.setOutput(nullptr); }
     } sinkReset{host_};
-    if (!host_.pluginLoaded())
-        if (CCErr e = host_.loadPlugin()) {
-            if (e == kCCOutOfMemoryErr) {
-                err_ << script.string() << ": out of memory loading the plug-in (" << describeError(e) << ")\n";
-                return kScriptError;
-            }
-            err_ << script.string() << ": cannot load the plug-in (" << describeError(e) << ")\n";
-            return kBadFile;
-        }
-    if (CCErr e = host_.launch()) {
-        err_ << script.string() << ": the plug-in did not start (" << describeError(e) << ")\n";
-        return kBadFile;
-    }
+    if (int status = start(script.string()))
+        return status;
 
     int status = kOk;
     int lineNo = 0;
@@ -542,36 +591,20 @@ int Session::run(std::string_view text, const std::filesystem::path& script)
         try {
             if (std::string why = unreadableLine(line); !why.empty())
                 throw ScriptError(why);
-            Words words = splitScriptLine(line);
-            if (words.empty())
-                continue;
-            const Command* cmd = nullptr;
-            for (const Command& c : commands())
-                if (words[0] == c.name)
-                    cmd = &c;
-            if (!cmd) {
-                std::string known;
-                for (const Command& c : commands())
-                    known += std::string(known.empty() ? "" : ", ") + c.name;
-                throw ScriptError("unknown command \"" + words[0] + "\" (commands: " + known + ")");
-            }
-            Words args(words.begin() + 1, words.end());
-            int n = static_cast<int>(args.size());
-            if (n < cmd->minArgs || (cmd->maxArgs >= 0 && n > cmd->maxArgs))
-                throw ScriptError(std::string("usage: ") + cmd->usage);
-            cmd->run(*this, args);
-        } catch (const std::bad_alloc&) {
-            out_ << std::flush;
-            err_ << script.string() << ":" << lineNo << ": out of memory (the system gave no more memory)\n";
-            status = kScriptError;
+            execute(splitScriptLine(line));
         } catch (const std::exception& e) {
             out_ << std::flush;
-            err_ << script.string() << ":" << lineNo << ": " << printable(e.what()) << '\n';
+            err_ << script.string() << ":" << lineNo << ": " << messageOf(e) << '\n';
             status = kScriptError;
         }
     }
-    host_.shutdown();
+    finish();
     return status;
+}
+
+void Session::setFolder(const std::filesystem::path& folder)
+{
+    folder_ = folder;
 }
 
 Document& Session::document()

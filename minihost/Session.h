@@ -52,6 +52,18 @@ class Session {
     Session(Host& host, std::ostream& out, std::ostream& err);
 
     int runFile(const std::filesystem::path& script);
+
+    // ---- a session one command at a time (run is start, execute per line, finish) ----
+    // Loads the plug-in when needed and launches it; kOk, or the status with the reason on err naming `name`.
+    int start(const std::string& name);
+    // Runs one command's words (the command's name first); throws ScriptError, or whatever the command
+    // throws (std::bad_alloc, a file error), with the document as the command left it.
+    void execute(const Words& words);
+    void finish(); // shuts the plug-in down
+    // A failed command's message as a session shows it: printable, bounded, out of memory named.
+    static std::string messageOf(const std::exception& e);
+    // The folder relative file names are taken from.
+    void setFolder(const std::filesystem::path& folder);
     // Runs script text as if it were read from `script`.
     int run(std::string_view text, const std::filesystem::path& script);
 

@@ -34,12 +34,20 @@ std::unique_ptr<Document> load(const std::filesystem::path& file)
     return kind == Kind::Json ? JsonFormat::read(text, name) : SvgFormat::read(std::move(text), name);
 }
 
+std::unique_ptr<Document> read(std::string text, const std::string& name)
+{
+    Kind kind = kindOf(name);
+    return kind == Kind::Json ? JsonFormat::read(text, name) : SvgFormat::read(std::move(text), name);
+}
+
+std::string write(const Document& doc, const std::string& name)
+{
+    return kindOf(name) == Kind::Json ? JsonFormat::write(doc, name) : SvgFormat::write(doc, name);
+}
+
 void save(const Document& doc, const std::filesystem::path& file)
 {
-    Kind kind = kindOf(file);
-    std::string name = file.string();
-    std::string text = kind == Kind::Json ? JsonFormat::write(doc, name) : SvgFormat::write(doc, name);
-    io::writeFileAtomically(file, text);
+    io::writeFileAtomically(file, write(doc, file.string()));
 }
 
 } // namespace minihost::DocumentFile
