@@ -183,13 +183,36 @@ export async function openStudio(browser, server, { width = 1280, height = 800 }
   const sent = recordCommands(page);
   await page.goto(server.url);
   await page.locator(`[data-tool="${ROUND_FILLET}"]`).waitFor({ timeout: 15000 });
-  await page.waitForLoadState('networkidle');
+  await settleView(page, server);
   return { page, context, sent, problems };
 }
 
+// Waits until the page draws the path `id` where the host's view puts it (the page fits the document on loading
+// and hands the host its view a moment later): the drawn box within a pixel of the host's.
+export async function settleView(page, server, id = 'square') {
+  const end = Date.now() + 10000;
+  let seen = '';
+  while (Date.now() < end) {
+    const state = await getState(server);
+    const object = state.document?.objects?.find((o) => o.id === id);
+    const drawn = await page.locator(`#canvas [data-id="${id}"]`).first().boundingBox().catch(() => null);
+    if (object && drawn) {
+      const xs = object.segments.map((s) => s[0]);
+      const ys = object.segments.map((s) => s[1]);
+      const corner = await pagePoint(page, server, Math.min(...xs), Math.max(...ys), state.view);
+      const width = (Math.max(...xs) - Math.min(...xs)) * state.view.zoom;
+      seen = `drawn ${JSON.stringify(drawn)}, host's view ${JSON.stringify(state.view)} puts it at ${JSON.stringify(corner)}`;
+      if (Math.abs(drawn.x - corner.x) <= 1 && Math.abs(drawn.y - corner.y) <= 1 && Math.abs(drawn.width - width) <= 1)
+        return state.view;
+    }
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  throw new Error(`the page and the host do not agree on the view: ${seen || `no path ${id} drawn`}`);
+}
+
 // The page pixel of the document point (x, y) in the canvas, from the view the server reports.
-export async function pagePoint(page, server, x, y) {
-  const { view } = await getState(server);
+export async function pagePoint(page, server, x, y, view) {
+  view ??= (await getState(server)).view;
   const box = await page.locator('#canvas').boundingBox();
   if (!box)
     throw new Error('the canvas is not shown');
@@ -207,16 +230,10 @@ export function control(page, name) {
     .first();
 }
 
-// Opens a menu command by its title through the menu that holds it.
-export async function chooseMenu(page, title) {
-  const item = page.getByRole('menuitem', { name: title, exact: true })
-    .or(page.locator(`[data-menu="${title}"]`)).first();
-  if (!(await item.isVisible())) {
-    const opener = page.getByRole('button', { name: /^filter/i })
-      .or(page.locator('[data-menu-kind="filter"], #filter-menu-button, [aria-haspopup="menu"]')).first();
-    await opener.click();
-  }
-  await item.click();
+// Chooses a command from one of the page's menus (Filter, Effect) as a person does: the menu's button, then its item.
+export async function chooseMenu(page, title, menu = 'Filter') {
+  await page.getByRole('button', { name: menu, exact: true }).click();
+  await page.getByRole('menu', { name: menu }).getByRole('menuitem', { name: title, exact: true }).click();
 }
 
 // Waits until the server's state says so, within a few seconds.
