@@ -12,7 +12,7 @@
   // The three panels: which frame shows an extension, and which events belong to it.
   const PANELS = {
     Curvicraft_Tool_UI: { key: 'tool', src: 'panels/tool.html', marker: 'CurvicraftTool_', host: 'tool-frame-host',
-      shell: 'tool-dock', title: 'Tool options' },
+      shell: 'tool-frame-host', title: 'Tool options' },
     Curvicraft_Dialog_UI: { key: 'dialog', src: 'panels/dialog.html', marker: 'CurvicraftDialog_', host: 'dialog-frame-host',
       shell: 'dialog-overlay', title: 'Smart Rounding dialog' },
     Curvicraft_Utils_UI: { key: 'utils', src: 'panels/utils.html', marker: 'CurvicraftUtils_', host: 'about-frame-host',
@@ -167,6 +167,7 @@
       panel.running = running;
       $(info.shell).hidden = !running;
     }
+    $('tool-dock-empty').hidden = !!extensions.Curvicraft_Tool_UI;
   }
 
   function loadPanel(id) {

@@ -75,7 +75,6 @@
     } else if (map.contents === 'params') {
       dialogIndex = index;
       const title = TITLES[index] || 'Curvicraft';
-      document.getElementById('title').textContent = title;
       window.parent.postMessage({ kind: 'title', text: title }, location.origin);
       const shown = elements.filter(([tag]) => !HEADER.has(tag));
       form.show(index, shown, ranges[index] || null);

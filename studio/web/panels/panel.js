@@ -239,8 +239,8 @@ const CurvicraftPanel = (() => {
             });
           }
         }
-        if (control.type === 'checkbox') {
-          row.append(control, label);
+        if (control.type === 'checkbox' || control.tagName === 'OUTPUT') {
+          row.append(...(control.type === 'checkbox' ? [control, label] : [label, control]));
         } else {
           row.append(label);
           const field = document.createElement('div');
