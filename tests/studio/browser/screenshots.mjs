@@ -10,7 +10,7 @@ import {
 
 const outDir = path.resolve(process.argv[2] ?? '.');
 await mkdir(outDir, { recursive: true });
-const size = { width: 1200, height: 760 };
+const size = { width: 1280, height: 800 };
 const browser = await launchBrowser();
 const dir = await workFolder('studio-screenshots');
 const server = await startServer(await copyExample('square.json', dir));
@@ -27,6 +27,7 @@ try {
   await page.mouse.move(to.x, to.y, { steps: 6 });
   await waitForState(server, (s) => s.pressing && s.label, 'the label mid-drag');
   await page.locator('#label').filter({ hasText: 'pt' }).waitFor();
+  await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(outDir, 'studio.png') });
   await page.mouse.up();
   await waitForState(server, (s) => !s.pressing, 'the release');
@@ -40,7 +41,10 @@ try {
   await dialog.waitForFunction(() => document.querySelector('[name="totsu_length"]')?.value !== '');
   await dialog.locator('[name="totsu_length"]').fill('20');
   await dialog.locator('[name="totsu_length"]').press('Tab');
-  await page.waitForLoadState('networkidle');
+  // With Preview on, the rounded square shows behind the dialog.
+  await dialog.getByRole('checkbox', { name: 'Preview' }).check();
+  await waitForState(server, (s) => s.document.objects[0].segments.length === 8, 'the preview');
+  await page.waitForTimeout(300);
   await page.screenshot({ path: path.join(outDir, 'studio-dialog.png') });
   await context.close();
   console.log(`wrote ${path.join(outDir, 'studio.png')} and ${path.join(outDir, 'studio-dialog.png')}`);
