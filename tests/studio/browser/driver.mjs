@@ -92,14 +92,16 @@ export async function startServer(file, { extraArgs = [] } = {}) {
     token: match[3],
     child,
     get stderr() { return stderr; },
+    // SIGTERM, as Ctrl+C; SIGKILL after 10 s. The exit status, or the signal's name.
     async stop() {
-      if (child.exitCode !== null || child.signalCode !== null)
-        return;
-      const ended = new Promise((resolve) => child.once('exit', resolve));
-      child.kill('SIGTERM');
-      const timer = setTimeout(() => child.kill('SIGKILL'), 5000);
-      await ended;
-      clearTimeout(timer);
+      if (child.exitCode === null && child.signalCode === null) {
+        const ended = new Promise((resolve) => child.once('exit', resolve));
+        child.kill('SIGTERM');
+        const timer = setTimeout(() => child.kill('SIGKILL'), 10000);
+        await ended;
+        clearTimeout(timer);
+      }
+      return child.exitCode ?? child.signalCode;
     },
   };
   return server;

@@ -233,12 +233,17 @@ describe('studio over HTTP', () => {
         { what: 'a command that fails', route: '/api/command', method: 'POST',
           body: { command: 'tool', args: ['No such tool'] }, status: 422 },
       ];
+      // Every case is tried, in this order, on the client's kept-alive connections; the failures are told together.
+      const wrong = [];
       for (const c of cases) {
         const answer = await api(server, c.route, { method: c.method, body: c.body, token: c.token });
-        assert.equal(answer.status, c.status, `${c.what}: ${answer.status} ${answer.text.slice(0, 200)}`);
-        assert.equal(typeof answer.json?.error, 'string', `${c.what}: an error answer is {"error": ...}: ${answer.text.slice(0, 200)}`);
-        assert.doesNotMatch(answer.text, /"segments"/, `${c.what}: no document in the answer`);
+        // A refusal gives no data; a command that fails answers as the protocol says, with the state.
+        const shape = c.status === 422 ? answer.json?.ok === false && typeof answer.json?.state === 'object'
+          : !/"segments"/.test(answer.text);
+        if (answer.status !== c.status || typeof answer.json?.error !== 'string' || !shape)
+          wrong.push(`${c.what}: expected ${c.status} with {"error": ...}, got ${answer.status} ${answer.text.slice(0, 200)}`);
       }
+      assert.deepEqual(wrong, []);
 
       // A page of another site reaching the port through a name that resolves to this machine.
       for (const host of [`evil.example:${server.port}`, `127.0.0.1.evil.example:${server.port}`]) {
@@ -256,6 +261,9 @@ describe('studio over HTTP', () => {
       assert.equal(answer.status, 200);
       assert.equal(answer.json.canUndo, false);
       assertSamePath(findPath(await savedDocument(server), 'square'), await originalSquare(), 'after the refusals');
+
+      // SIGTERM (as Ctrl+C) ends it cleanly.
+      assert.equal(await server.stop(), 0, 'the exit status after SIGTERM');
     }, { page: false });
   });
 });
