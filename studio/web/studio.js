@@ -280,7 +280,9 @@
       const text = line.text || '';
       const space = text.indexOf(' ');
       const word = space < 0 ? text : text.slice(0, space);
-      const rest = space < 0 ? '' : text.slice(space + 1);
+      // Host lines escape line breaks: the first line is the message, the rest (an error code) follows it.
+      const parts = (space < 0 ? '' : text.slice(space + 1)).split('\\n').map((t) => t.trim()).filter(Boolean);
+      const rest = parts.length > 1 ? `${parts[0]} (${parts.slice(1).join(', ')})` : (parts[0] || '');
       if (word === 'alert' || word === 'effect-error')
         showStatus(rest, 'error');
       else if (word === 'confirm')
@@ -294,7 +296,7 @@
 
   function renderChrome() {
     const doc = state.document;
-    $('file-name').textContent = state.file || 'Untitled';
+    $('file-name').textContent = state.name || state.file || 'Untitled';
     $('save-button').hidden = !state.file;
     $('undo-button').disabled = !state.canUndo;
     $('redo-button').disabled = !state.canRedo;
@@ -477,7 +479,7 @@
         { 'Content-Type': 'application/octet-stream' });
       if (answer.status === 200 && answer.json) {
         fitted = false;
-        applyState(answer.json);
+        applyState(answer.json.state || answer.json);
         fitPage();
         fitted = true;
         showStatus(`Opened ${file.name}.`);
