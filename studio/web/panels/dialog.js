@@ -27,6 +27,7 @@
     if (dialogIndex === null || done)
       return;
     const settings = form.text() + `<preview>${preview.checked ? 1 : 0}</preview>`;
+    form.sent();
     P.raise('CurvicraftDialog_UpdateClicked',
       `<payload><dailog_index>${dialogIndex}</dailog_index><phase>${phase}</phase>${settings}</payload>`);
     if (phase !== PHASE_PREVIEW)

@@ -269,7 +269,9 @@ const CurvicraftPanel = (() => {
         return;
       if (control.tagName === 'OUTPUT') {
         control.textContent = value;
-      } else if (control.type === 'checkbox') {
+        return;
+      }
+      if (control.type === 'checkbox') {
         control.checked = !(value === '0' || value === 'false' || value === '');
       } else if (control.tagName === 'SELECT') {
         if (![...control.options].some((o) => o.value === value)) {
@@ -283,26 +285,40 @@ const CurvicraftPanel = (() => {
         // An edit in progress (focused, changed since the plug-in's last value) is not overwritten.
         const editing = document.activeElement === control && control.dataset.shown !== undefined &&
           control.value !== control.dataset.shown;
-        control.dataset.shown = value;
-        if (!editing)
-          control.value = value;
+        if (editing)
+          return;
+        control.value = value;
       }
+      control.dataset.shown = valueOf(control);
     }
 
-    // The editable tags as settings text, in the order the plug-in wrote them.
+    // The edited tags as settings text, in the order the plug-in wrote them: only values that differ from what
+    // the plug-in last sent (or from what was sent since), so that a value shown rounded in other units than
+    // points is never written back unless the user changed it.
     text() {
       let text = '';
       for (const tag of this.tags) {
         const control = this.control(tag);
-        let value;
-        if (control.type === 'checkbox')
-          value = control.checked ? '1' : '0';
-        else
-          value = String(control.value).trim();
-        text += `<${tag}>${value}</${tag}>`;
+        const value = valueOf(control);
+        if (value !== control.dataset.shown)
+          text += `<${tag}>${value}</${tag}>`;
       }
       return text;
     }
+
+    // The values just sent become the values the plug-in holds.
+    sent() {
+      for (const tag of this.tags) {
+        const control = this.control(tag);
+        control.dataset.shown = valueOf(control);
+      }
+    }
+  }
+
+  function valueOf(control) {
+    if (control.type === 'checkbox')
+      return control.checked ? '1' : '0';
+    return String(control.value).trim();
   }
 
   // A panel menu: a button with a pop-up list of items; onSelect(id) for the chosen one.

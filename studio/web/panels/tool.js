@@ -6,18 +6,17 @@
   const HEADER = new Set(['tool_index', 'contents']);
   const ranges = {};          // tool index -> {min, max}
   let toolIndex = null;       // the tool whose settings are shown
-  let lastSent = '';
 
   const form = new P.SettingsForm(document.getElementById('fields'), { onEdit: sendParams });
 
   function sendParams() {
     if (toolIndex === null)
       return;
-    const payload = `<payload><tool_index>${toolIndex}</tool_index>${form.text()}</payload>`;
-    if (payload === lastSent)
+    const edited = form.text();
+    if (!edited)
       return;
-    lastSent = payload;
-    P.raise('CurvicraftTool_UpdateParams', payload);
+    form.sent();
+    P.raise('CurvicraftTool_UpdateParams', `<payload><tool_index>${toolIndex}</tool_index>${edited}</payload>`);
   }
 
   function body(elements) {
@@ -36,7 +35,6 @@
     const contents = map.contents;
     if (message.command === 'CloseUI' || contents === 'close') {
       toolIndex = null;
-      lastSent = '';
       form.clear('Choose a Curvicraft tool to see its options.');
       document.getElementById('units-note').textContent = '';
       return;
@@ -49,7 +47,6 @@
       (ranges[index] || (ranges[index] = { min: {}, max: {} })).max = values(elements);
     } else if (message.command === 'SendData' && contents === 'params') {
       toolIndex = index;
-      lastSent = '';
       const shown = body(elements);
       const units = map.units;
       document.getElementById('units-note').textContent = units ? `Units: ${units}` : '';
