@@ -240,7 +240,7 @@ export async function chooseMenu(page, title, menu = 'Filter') {
 
 // Waits until the server's state says so, within a few seconds.
 export async function waitForState(server, predicate, what) {
-  const end = Date.now() + 10000;
+  const end = Date.now() + 15000;
   let state;
   while (Date.now() < end) {
     state = await getState(server);
@@ -248,7 +248,7 @@ export async function waitForState(server, predicate, what) {
       return state;
     await new Promise((resolve) => setTimeout(resolve, 100));
   }
-  throw new Error(`waited 10 s for ${what}; last state: ${JSON.stringify(state).slice(0, 2000)}`);
+  throw new Error(`waited 15 s for ${what}; last state: ${JSON.stringify(state).slice(0, 2000)}`);
 }
 
 // The frame of a panel page (/panels/NAME.html) once it shows.

@@ -1,6 +1,6 @@
 // Pictures of the studio for the README: node screenshots.mjs OUT-DIR writes OUT-DIR/studio.png (a Round Fillet
 // drag with its label, the tool panel beside it) and OUT-DIR/studio-dialog.png (the Smart Rounding dialog).
-import { mkdir } from 'node:fs/promises';
+import { mkdir, rm } from 'node:fs/promises';
 import path from 'node:path';
 
 import {
@@ -51,4 +51,5 @@ try {
 } finally {
   await browser.close();
   await server.stop();
+  await rm(dir, { recursive: true, force: true });
 }

@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import http from 'node:http';
-import { mkdir, readFile } from 'node:fs/promises';
+import { mkdir, readFile, rm } from 'node:fs/promises';
 import path from 'node:path';
 
 import {
@@ -42,12 +42,14 @@ async function withStudio(name, body, { page: withPage = true } = {}) {
   const file = await copyExample('square.json', dir);
   const server = await startServer(file);
   let studio;
+  let passed = false;
   try {
     if (withPage)
       studio = await openStudio(browser, server);
     await body({ dir, file, server, ...studio });
     if (studio)
       assert.deepEqual(studio.problems.filter((p) => p.startsWith('page error')), [], 'the page raised errors');
+    passed = true;
   } catch (err) {
     if (studio) {
       await studio.page.screenshot({ path: path.join(pictures, `failed-${name}.png`), fullPage: true }).catch(() => {});
@@ -59,6 +61,8 @@ async function withStudio(name, body, { page: withPage = true } = {}) {
   } finally {
     await studio?.context.close();
     await server.stop();
+    if (passed)
+      await rm(dir, { recursive: true, force: true });
   }
 }
 
