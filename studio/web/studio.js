@@ -911,6 +911,12 @@
   document.addEventListener('keydown', (e) => {
     const mod = e.ctrlKey || e.metaKey;
     const key = e.key.toLowerCase();
+    // While a dialog is up, the page's shortcuts wait; Escape dismisses it as its close box does.
+    if (!$('dialog-overlay').hidden || !$('about-overlay').hidden) {
+      if (e.key === 'Escape')
+        (!$('dialog-overlay').hidden ? $('dialog-close') : $('about-close')).click();
+      return;
+    }
     if (mod && key === 's') {
       e.preventDefault();
       save();

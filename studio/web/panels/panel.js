@@ -85,7 +85,7 @@ const CurvicraftPanel = (() => {
     rotate: 'Rotate',
     slant: 'Slant',
     snap_angle: 'Snap angle',
-    snap_angle_f: 'Snap angle',
+    snap_angle_f: 'Snap to angles',
     snap_height_ratio: 'Snap height ratio',
     snap_len: 'Snap length',
     snap_radius: 'Snap radius',
@@ -97,7 +97,7 @@ const CurvicraftPanel = (() => {
   };
 
   // Tags shown with the document's units, and tags in degrees.
-  const LENGTHS = new Set(['snap_size', 'fixed_radius', 'fixed_drag', 'fixed_face_drag', 'fixed_len1', 'fixed_len2',
+  const LENGTHS = new Set(['fixed_len', 'snap_size', 'fixed_radius', 'fixed_drag', 'fixed_face_drag', 'fixed_len1', 'fixed_len2',
     'totsu_length', 'ou_length', 'length', 'snap_len', 'snap_radius', 'width', 'increment']);
   const ANGLES = new Set(['effect_angle', 'angle', 'direction', 'rotate', 'slant', 'snap_angle', 'start_dir']);
 
