@@ -273,6 +273,28 @@ TEST(Studio, OpenSaveAndDownloadKeepFilesAsTheyWere)
     EXPECT_EQ(download->body, svg) << "an untouched SVG comes back as it went in";
 }
 
+// The page pans and zooms the host's view; the tools draw in it, 16 pixels right of and below the cursor.
+TEST(Studio, ViewAndZoomPlaceTheAnnotations)
+{
+    Served s;
+    s.command({"select", "all"});
+    s.command({"tool", "Round Fillet tool"});
+    s.command({"zoom", "2"});
+    Json panned = s.command({"view", "50", "150"});
+    EXPECT_EQ(panned["state"]["view"], (Json{{"zoom", 2.0}, {"left", 50.0}, {"top", 150.0}}));
+    s.command({"press", "100", "100"});
+    Json mid = s.command({"drag", "80", "80"});
+    Json rect;
+    for (const Json& op : mid["state"]["drawing"])
+        if (op["kind"] == "rect")
+            rect = op["values"];
+    ASSERT_FALSE(rect.is_null()) << mid["state"]["drawing"].dump();
+    EXPECT_EQ(rect[0], (80 - 50) * 2 + 16);
+    EXPECT_GE(rect[1].get<int>(), (150 - 80) * 2 + 16);
+    s.command({"release", "80", "80"});
+    s.command({"view", "a", "0"}, 422);
+}
+
 TEST(Studio, StartingFailsWithTheFileNamed)
 {
     TempDir dir;
