@@ -221,8 +221,12 @@ export async function pagePoint(page, server, x, y, view) {
   return { x: box.x + (x - view.left) * view.zoom, y: box.y + (view.top - y) * view.zoom };
 }
 
+// Clicks a palette button and waits until the palette shows it chosen, as a person would look.
 export async function pickTool(page, title) {
-  await page.locator(`[data-tool="${title}"]`).click();
+  const button = page.locator(`[data-tool="${title}"]`);
+  await button.click();
+  await page.locator(`[data-tool="${title}"][aria-pressed="true"]`).waitFor({ timeout: 5000 })
+    .catch(() => { throw new Error(`the palette does not show ${title} as chosen after its click`); });
 }
 
 // The control a person clicks by its name: a button or a menu item.

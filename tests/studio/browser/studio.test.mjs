@@ -138,6 +138,28 @@ describe('studio in the browser', () => {
     });
   });
 
+  // The page polls the state once a second; an answer that left before the click must not undo the choice.
+  test('a tool chosen while a poll of the state is on its way stays chosen', async () => {
+    await withStudio('poll-race', async ({ server, page, sent }) => {
+      let letGo;
+      const held = new Promise((resolve) => { letGo = resolve; });
+      await page.route((url) => url.pathname === '/api/state', async (route) => {
+        await held;
+        await route.continue();
+      }, { times: 1 });
+      await page.waitForRequest((request) => new URL(request.url()).pathname === '/api/state');
+      await page.locator(`[data-tool="${ROUND_FILLET}"]`).click();
+      letGo();
+      await waitForState(server, (s) => s.selectedTool === ROUND_FILLET, 'the tool');
+      await page.waitForTimeout(300);
+      assert.equal(await page.locator(`[data-tool="${ROUND_FILLET}"]`).getAttribute('aria-pressed'), 'true',
+        'the palette shows the tool chosen');
+      await control(page, 'Select all').click();
+      await dragOnCanvas(page, server, [100, 100], [90, 90]);
+      assert.ok(sent.some((c) => c.command === 'press'), `a press on the canvas goes to the tool: ${JSON.stringify(sent)}`);
+    });
+  });
+
   test('Smart Rounding through its dialog panel, then Undo', async () => {
     await withStudio('dialog', async ({ dir, server, page }) => {
       await control(page, 'Select all').click();
