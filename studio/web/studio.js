@@ -47,6 +47,7 @@
   // presses, releases and every other command keep their place in the queue.
   const queue = [];
   let inFlight = false;
+  let sending = null;         // the command in flight
   let gesture = 0;            // id of the current press, so a refused press drops its drags and release
   const refusedGestures = new Set();
 
@@ -71,6 +72,7 @@
       return;
     }
     inFlight = true;
+    sending = item.command;
     try {
       const answer = await request('POST', `/api/command?since=${since}`,
         JSON.stringify({ command: item.command, args: item.args }), { 'Content-Type': 'application/json' });
@@ -86,6 +88,7 @@
       showStatus(`The studio server does not answer (${err.message}).`, 'error');
     } finally {
       inFlight = false;
+      sending = null;
       if (queue.length)
         pump();
     }
@@ -114,6 +117,7 @@
 
   function applyState(next) {
     const first = state === null;
+    const previousTool = state && state.selectedTool;
     state = next;
     if (typeof next.seq === 'number')
       since = Math.max(since, next.seq);
@@ -128,8 +132,12 @@
       viewSent = { ...view };
     }
 
-    if (first || next.selectedTool == null)
+    // The page's selection mode follows the host only when the host itself drops its tool (an answer that left
+    // before a tool was picked must not undo the pick).
+    if (first)
       selectMode = !next.selectedTool;
+    else if (!next.selectedTool && previousTool && !queue.some((q) => q.command === 'tool') && sending !== 'tool')
+      selectMode = true;
 
     updateExtensions(next.extensions || {});
     forwardEvents(next.events || []);
@@ -788,8 +796,10 @@
     return args;
   }
 
+  // A tool picked a moment ago counts at once: its command is queued ahead of any press.
   function toolActive() {
-    return !selectMode && state && state.document && state.selectedTool;
+    return !selectMode && state && state.document && (state.selectedTool || queue.some((q) => q.command === 'tool') ||
+      sending === 'tool');
   }
 
   canvas.addEventListener('pointerdown', (e) => {
