@@ -123,6 +123,9 @@ public:
     // "AI Select" to this one; "AI Reselect" alone when it is the tool already selected.
     // kCCStaleHandleErr for a handle the host does not know.
     CCErr selectTool(CCToolHandle tool);
+    // Takes the host's own selection tool: "AI Tool" / "AI Deselect" to the plug-in's tool selected
+    // before, if any. Tool events then have no tool to go to.
+    CCErr deselectTool();
     // Tool events for the selected tool: cursor in document coordinates, modifiers kCCEventModifier*.
     // A press runs from mouseDown to mouseUp in one undo transaction; after each event the annotators
     // draw. kCCCantErr without a selected tool, or for a drag or release outside a press.

@@ -212,6 +212,16 @@ CCErr Host::selectTool(CCToolHandle tool)
     return first ? first : err;
 }
 
+CCErr Host::deselectTool()
+{
+    if (!impl_->selectedTool)
+        return kCCNoErr;
+    CCToolMessage message{};
+    message.tool = reinterpret_cast<CCToolHandle>(impl_->selectedTool);
+    impl_->selectedTool = 0;
+    return send(kCCToolCaller, kCCDeselectSelector, &message);
+}
+
 namespace {
 
 CCErr toolEvent(Host& host, const char* selector, CCRealPoint cursor, std::int32_t modifiers)

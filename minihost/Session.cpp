@@ -2,7 +2,7 @@
 //   new [WIDTH HEIGHT]   open FILE   save FILE   render FILE   print [ID...]
 //   select all | none | ID...        anchors ID S0 S1 ...       units pt|in|cm|mm|px|H   zoom FACTOR
 //   view LEFT TOP (the document point at the view's top left)
-//   tool "TITLE"   press|drag|release|click|move X Y [shift] [alt]   undo   redo
+//   tool "TITLE" | none (the host's own tool)   press|drag|release|click|move X Y [shift] [alt]   undo   redo
 //   answer yes|no (the next confirmation)   menu "TITLE" (a filter or an Effect menu item)
 //   panel EVENT-TYPE ["PAYLOAD"]   panel-ready auto|manual
 //   effect apply "TITLE"            the live effect on the selected objects (its dialog may stay open)
@@ -288,6 +288,12 @@ ToolEvent toolEvent(Session& s, const Session::Words& args)
 
 void cmdTool(Session& s, const Session::Words& args)
 {
+    if (args[0] == "none") { // the host's own selection tool
+        if (s.host().pressing())
+            throw ScriptError("the mouse button is down (release first)");
+        expectAnswered(s.host().deselectTool(), kCCDeselectSelector);
+        return;
+    }
     CCToolHandle tool = s.host().findTool(args[0]);
     if (!tool) {
         std::vector<std::string> titles;
@@ -482,7 +488,7 @@ const std::vector<Session::Command>& Session::commands()
         {"select", "select all | none | ID...", 1, -1, cmdSelect},
         {"anchors", "anchors ID S0 S1 ...", 2, -1, cmdAnchors},
         {"print", "print [ID...]", 0, -1, cmdPrint},
-        {"tool", "tool \"TITLE\"", 1, 1, cmdTool},
+        {"tool", "tool \"TITLE\" | none", 1, 1, cmdTool},
         {"press", "press X Y [shift] [alt]", 2, 4, cmdPress},
         {"drag", "drag X Y [shift] [alt]", 2, 4, cmdDrag},
         {"release", "release X Y [shift] [alt]", 2, 4, cmdRelease},

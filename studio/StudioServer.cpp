@@ -69,6 +69,10 @@ void send(httplib::Response& res, const Reply& r)
     res.set_content(r.body, r.contentType.c_str());
 }
 
+// A refusal sent before the request's body was read closes the connection: the unread body would
+// otherwise be taken for the next request on it.
+void refuseUnread(httplib::Response& res, int status, const std::string& message);
+
 void sendError(httplib::Response& res, int status, const std::string& message)
 {
     std::string body = "{\"error\":\"";
@@ -80,6 +84,12 @@ void sendError(httplib::Response& res, int status, const std::string& message)
     body += "\"}";
     res.status = status;
     res.set_content(body, "application/json");
+}
+
+void refuseUnread(httplib::Response& res, int status, const std::string& message)
+{
+    sendError(res, status, message);
+    res.set_header("Connection", "close");
 }
 
 } // namespace
@@ -143,12 +153,12 @@ struct StudioServer::Impl {
 
         server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
             if (!hostAllowed(req)) {
-                sendError(res, 403, "the studio answers only requests to 127.0.0.1 or localhost");
+                refuseUnread(res, 403, "the studio answers only requests to 127.0.0.1 or localhost");
                 return httplib::Server::HandlerResponse::Handled;
             }
             const bool guarded = req.path == "/" || req.path.starts_with("/api/");
             if (guarded && !tokenGiven(req)) {
-                sendError(res, 403, "a wrong or missing token: open the address curvicraft serve printed");
+                refuseUnread(res, 403, "a wrong or missing token: open the address curvicraft serve printed");
                 return httplib::Server::HandlerResponse::Handled;
             }
             // The body is not read yet: its announced length decides, and the handlers check what came.
@@ -156,7 +166,7 @@ struct StudioServer::Impl {
             const std::string length = req.get_header_value("Content-Length");
             std::from_chars(length.data(), length.data() + length.size(), announced);
             if (req.path != "/api/open" && announced > kMaxRequestBytes) {
-                sendError(res, 413, "the request is larger than " + std::to_string(kMaxRequestBytes) + " bytes");
+                refuseUnread(res, 413, "the request is larger than " + std::to_string(kMaxRequestBytes) + " bytes");
                 return httplib::Server::HandlerResponse::Handled;
             }
             return httplib::Server::HandlerResponse::Unhandled;

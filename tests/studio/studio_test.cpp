@@ -293,6 +293,13 @@ TEST(Studio, ViewAndZoomPlaceTheAnnotations)
     EXPECT_GE(rect[1].get<int>(), (150 - 80) * 2 + 16);
     s.command({"release", "80", "80"});
     s.command({"view", "a", "0"}, 422);
+
+    // The host's own tool: the plug-in's tool is deselected and closes its panel.
+    Json none = s.command({"tool", "none"});
+    EXPECT_TRUE(none["state"]["selectedTool"].is_null());
+    ASSERT_FALSE(none["state"]["events"].empty());
+    EXPECT_EQ(none["state"]["events"].back()["command"], "CloseUI");
+    s.command({"press", "100", "100"}, 422);
 }
 
 TEST(Studio, StartingFailsWithTheFileNamed)
