@@ -379,7 +379,10 @@
     button.innerHTML = isSelect ? SELECT_ICON : toolIcon(tool);
     button.addEventListener('click', () => {
       if (isSelect) {
+        // The host's own tool: the plug-in's tool is deselected and its panel closes.
         selectMode = true;
+        if (state && state.selectedTool)
+          send('tool', ['none']);
         renderChrome();
         render();
         return;
