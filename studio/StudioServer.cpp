@@ -120,7 +120,8 @@ struct StudioServer::Impl {
         // A page of another site can reach 127.0.0.1 under a name it controls (DNS rebinding); its
         // requests then carry that name.
         const std::string host = req.get_header_value("Host");
-        const std::string suffix = ":" + std::to_string(port);
+        std::string suffix = ":"; // appended, not ":" + text: GCC 12 at -O3 warns falsely about operator+
+        suffix += std::to_string(port);
         return host == "127.0.0.1" + suffix || host == "localhost" + suffix;
     }
 

@@ -151,7 +151,11 @@ class Collector {
             appendPathData(d, *m);
         const Art* shown = doc_.get(shownAs);
         Json o;
-        o["id"] = shown && !shown->name.empty() ? shown->name : "#" + std::to_string(shownAs);
+        // Objects without a document id are named by their handle. (Appended, not "#" + text: GCC 12 at -O3
+        // warns falsely about the copy in operator+.)
+        std::string id = "#";
+        id += std::to_string(shownAs);
+        o["id"] = shown && !shown->name.empty() ? shown->name : id;
         o["kind"] = "path";
         o["d"] = d;
         o["closed"] = first.closed;
