@@ -3,6 +3,7 @@
 #include "StudioState.h"
 #include "ToolCatalog.h"
 #include "io/DocumentFile.h"
+#include "io/FormatCommon_p.h"
 
 #include <nlohmann/json.hpp>
 
@@ -46,29 +47,6 @@ Json errorJson(const std::string& message)
 Reply error(int status, const std::string& message)
 {
     return {status, dump(errorJson(message))};
-}
-
-// How deeply arrays and objects nest in JSON text, strings skipped; stops counting past `limit`.
-int jsonDepth(std::string_view text, int limit)
-{
-    int depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size() && deepest <= limit; ++i) {
-        char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 // A word a command can take: no control characters but tab and line breaks (a NUL would cut it short).
@@ -261,7 +239,7 @@ Reply Studio::state(std::uint64_t since)
 
 Reply Studio::command(std::string_view body, std::uint64_t since)
 {
-    if (jsonDepth(body, kMaxJsonDepth) > kMaxJsonDepth)
+    if (minihost::io::jsonNestingBeyond(body, kMaxJsonDepth))
         return error(400, "the command nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
     Json j = Json::parse(body, nullptr, false);
     if (j.is_discarded())

@@ -1239,24 +1239,8 @@ class Reader {
     static Json parseBoundedJson(std::string_view text)
     {
         constexpr int kMaxJsonDepth = 64;
-        int depth = 0;
-        bool inString = false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            char c = text[i];
-            if (inString) {
-                if (c == '\\')
-                    ++i;
-                else if (c == '"')
-                    inString = false;
-            } else if (c == '"') {
-                inString = true;
-            } else if (c == '[' || c == '{') {
-                if (++depth > kMaxJsonDepth)
-                    return Json(nullptr);
-            } else if (c == ']' || c == '}') {
-                --depth;
-            }
-        }
+        if (io::jsonNestingBeyond(text, kMaxJsonDepth))
+            return Json(nullptr);
         return Json::parse(text, nullptr, false);
     }
 
