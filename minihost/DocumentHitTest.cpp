@@ -101,7 +101,10 @@ class HitScan {
         const PointBox box = known ? *known : pathBox(segs);
         if (!box.near(p_, tol_)) // most paths of a document end here
             return false;
-        bool handles = request_ != kCCHitSnapPoints && (path.attrs & kCCArtSelected);
+        const bool selected = (path.attrs & kCCArtSelected) != 0;
+        bool handles = request_ != kCCHitSnapPoints && selected != hiddenHandles_;
+        if (hiddenHandles_ && !handles)
+            return false;
         bool closed = path.closed;
 
         double anchorD2 = tol2_, handleD2 = tol2_, curveD = tol_;
@@ -128,7 +131,7 @@ class HitScan {
         };
         for (std::size_t i = 0; i < n; ++i) {
             const CCPathSegment& s = segs[i];
-            double d2 = dist2(s.anchor, p_);
+            double d2 = hiddenHandles_ ? tol2_ + 1 : dist2(s.anchor, p_);
             if (d2 <= anchorD2 && (anchor < 0 || d2 < anchorD2)) {
                 anchorD2 = d2;
                 anchor = static_cast<int64_t>(i);
@@ -152,10 +155,10 @@ class HitScan {
                     }
                 }
             }
-            if (i > 0)
+            if (i > 0 && !hiddenHandles_)
                 tryCurve(segs[i - 1], s, i);
         }
-        if (closed && n > 1)
+        if (closed && n > 1 && !hiddenHandles_)
             tryCurve(segs[n - 1], segs[0], 0); // the closing curve is curve 0
 
         auto found = [&](int16_t part, int64_t segment, CCRealPoint at, double t) {
@@ -179,7 +182,7 @@ class HitScan {
             return found(handlePart, handle, handlePart == kCCHitOutPart ? segs[handle].out : segs[handle].in, 0);
         if (curveEnd >= 0)
             return found(kCCHitCurvePart, curveEnd, onCurve.point, onCurve.t);
-        if (request_ == kCCHitAll && path.style.fill && box.near(p_, 0) && filled(path))
+        if (request_ == kCCHitAll && !hiddenHandles_ && path.style.fill && box.near(p_, 0) && filled(path))
             return found(kCCHitFillPart, -1, p_, 0);
         return false;
     }
@@ -211,6 +214,14 @@ class HitScan {
         return path.style.evenOdd ? (winding % 2) != 0 : winding != 0;
     }
 
+  public:
+    // The second search: only the handles of unselected paths, which a host does not draw but still finds
+    // when nothing it draws is under the point (a tool can read another path's handle that way).
+    void searchHiddenHandles() { hiddenHandles_ = true; }
+    bool searchesHandles() const { return request_ != kCCHitSnapPoints; }
+
+  private:
+    bool hiddenHandles_ = false;
     const Document& doc_;
     CCRealPoint p_;
     int32_t request_;
@@ -219,10 +230,28 @@ class HitScan {
 
 } // namespace
 
+namespace {
+
+CCErr searchDocument(HitScan& scan, const Document& doc, ObjectId art, CCHitData& hit, HitSearch search);
+
+} // namespace
+
 CCErr hitTestDocument(const Document& doc, ObjectId art, const CCRealPoint& p, int32_t request, double tol,
                       CCHitData& hit, HitSearch search)
 {
     HitScan scan(doc, p, request, tol);
+    if (CCErr err = searchDocument(scan, doc, art, hit, search))
+        return err;
+    if (hit.hit || !scan.searchesHandles())
+        return kCCNoErr;
+    scan.searchHiddenHandles();
+    return searchDocument(scan, doc, art, hit, search);
+}
+
+namespace {
+
+CCErr searchDocument(HitScan& scan, const Document& doc, ObjectId art, CCHitData& hit, HitSearch search)
+{
     if (art == 0) {
         if (search == HitSearch::indexed) {
             scan.indexed(0, hit);
@@ -254,5 +283,7 @@ CCErr hitTestDocument(const Document& doc, ObjectId art, const CCRealPoint& p, i
     scan.scan(a->id, locked, hit);
     return kCCNoErr;
 }
+
+} // namespace
 
 } // namespace minihost

@@ -3,7 +3,8 @@
 // The topmost object wins (layers top first, each tree from its topmost object); within one path an
 // anchor beats a handle, a handle beats a curve, a curve beats the fill. Hidden objects and objects on
 // hidden layers are never hit; locked objects (or those inside locked groups or on locked layers) only
-// when snapping (kCCHitSnapPoints). Handles count only on selected paths.
+// when snapping (kCCHitSnapPoints). Handles of selected paths count like anchors and curves; handles of
+// unselected paths, which are not drawn, only when nothing else is under the point (not when snapping).
 //
 // Requests:
 //   kCCHitAll         anchors, handles, curves, fills of filled paths

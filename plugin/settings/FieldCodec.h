@@ -28,14 +28,16 @@ inline constexpr double kRadiansPerDegree = kPi / 180;
 enum class FieldKind : std::uint8_t {
     Integer, // a 16- or 32-bit integer, written in decimal and read as a 16-bit integer
     Flag,    // a 32-bit switch, written in decimal and read as a 16-bit integer: any value but 0 stores 1
+    Boolean, // a switch written 0 or 1 and read as the settings text's boolean: "0", "false" and "" are 0
     Length,  // a real in points, shown in the current units
     Real,    // a real shown as it is stored (ratios, counts)
+    Percent, // a fraction shown as a percentage (0.5 is written 50); its limits are percentages
     Degrees, // a real in radians, shown in degrees
 };
 
 constexpr bool isIntegerKind(FieldKind kind) noexcept
 {
-    return kind == FieldKind::Integer || kind == FieldKind::Flag;
+    return kind == FieldKind::Integer || kind == FieldKind::Flag || kind == FieldKind::Boolean;
 }
 
 // The range the panel offers, as the min and max fragments write it: points for a length (whatever the
@@ -100,7 +102,7 @@ template <class Record> struct Field {
     FieldKind kind = FieldKind::Real;
     FieldSlot<Record> slot{};
     std::optional<FieldLimits> limits{}; // none: the field is left out of the min and max fragments
-    std::optional<double> initial{};     // the default, in points or degrees as the limits
+    std::optional<double> initial{};     // the default, in points, degrees or percent as the limits
 };
 
 // Whether every field's kind fits its member (integers only for the integer kinds, reals for the others) and
@@ -172,9 +174,14 @@ void readFieldParams(std::string_view text, std::span<const Field<Record>> field
 template <class Record> void setFieldDefaults(std::span<const Field<Record>> fields, Record& record)
 {
     for (const Field<Record>& field : fields) {
-        if (field.initial)
-            field.slot.set(record, field.kind == FieldKind::Degrees ? *field.initial * kRadiansPerDegree
-                                                                     : *field.initial);
+        if (!field.initial)
+            continue;
+        double value = *field.initial;
+        if (field.kind == FieldKind::Degrees)
+            value *= kRadiansPerDegree;
+        else if (field.kind == FieldKind::Percent)
+            value /= 100;
+        field.slot.set(record, value);
     }
 }
 

@@ -18,8 +18,8 @@ struct SymmSegSettings { // Symmetric Edit
     double angle = 0; // radians; default 45 degrees
     std::int16_t handleDispType = 1;
     std::int16_t handleDispDrag = 1;
-    double lastLength = 0;
-    double lastAngle = 0;
+    double currentRatio = 0; // the last edit's handle length over chord length
+    double currentAngle = 0; // ... and its handle angle to the chord, radians
 };
 
 struct FixDirLineSettings { // Numeric Edit

@@ -101,9 +101,12 @@ TEST(ToolsCommand, JsonListsTheBuiltToolsAndTheMenuCommandsThePluginRegistered)
         EXPECT_EQ(t.at("group"), titleOf(listed[i].group)) << listed[i].title;
         EXPECT_EQ(t.at("toolset"), titleOf(listed[i].toolset)) << listed[i].title;
     }
+    const auto arcEdit = std::find_if(doc["tools"].begin(), doc["tools"].end(),
+                                      [](const nlohmann::json& t) { return t["title"] == "Arc Edit tool"; });
+    EXPECT_EQ(arcEdit, doc["tools"].end()) << "Arc Edit has no controller yet";
     const auto segmentEdit = std::find_if(doc["tools"].begin(), doc["tools"].end(),
                                           [](const nlohmann::json& t) { return t["title"] == "Segment Edit tool"; });
-    EXPECT_EQ(segmentEdit, doc["tools"].end()) << "Segment Edit has no controller yet";
+    EXPECT_NE(segmentEdit, doc["tools"].end()) << "Segment Edit is built";
     std::vector<std::string> cornerToolset;
     for (const nlohmann::json& t : doc["tools"])
         if (t["toolset"] == "Round Fillet tool")

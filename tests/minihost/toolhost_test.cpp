@@ -136,10 +136,18 @@ TEST_F(HitTests, ToleranceIsInViewPixels)
     EXPECT_EQ(sHitTest->SetTolerance(std::nan("")), kCCBadParameterErr);
 }
 
-TEST_F(HitTests, HandlesOnlyOnSelectedPaths)
+TEST_F(HitTests, HandlesOfUnselectedPathsOnlyWhereNothingDrawnIs)
 {
     ObjectId arc = addPath("M 200,0 C 200,55.228 244.772,100 300,100");
-    EXPECT_FALSE(hit(200, 56).hit) << "an unselected path shows no handles";
+    // An unselected path draws no handles, but a tool can still read one where nothing drawn lies under it.
+    CCHitData hidden = hit(200, 56);
+    EXPECT_EQ(hidden.art, h(arc));
+    EXPECT_EQ(hidden.part, kCCHitOutPart);
+    ObjectId line = addPath("M 190,56 L 210,56"); // below nothing: its curve runs through the handle
+    EXPECT_EQ(hit(200, 56).art, h(line)) << "a drawn curve beats a hidden handle, wherever it lies";
+    EXPECT_EQ(hit(200, 56).part, kCCHitCurvePart);
+    doc->dispose(line);
+    EXPECT_EQ(hit(200, 56, kCCHitSnapPoints).hit, 0) << "snapping ignores hidden handles";
     doc->setAttrs(arc, kCCArtSelected, kCCArtSelected);
     CCHitData out = hit(200, 56);
     EXPECT_EQ(out.part, kCCHitOutPart);

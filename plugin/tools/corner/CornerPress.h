@@ -5,6 +5,7 @@
 #include "cc_messages.h"
 #include "document/ArtModel.h"
 #include "document/SegmentBuffer.h"
+#include "tools/framework/ToolEvent.h"
 
 namespace curvicraft {
 
@@ -45,12 +46,6 @@ CCErr readCornerPath(ArtHandle path, SegmentBuffer& segs, bool& closed);
 // anchor limit the anchor is put back with its selection). Callers record what they wrote only after 0.
 CCErr replaceCornerAnchor(ArtHandle path, int anchorIndex, const PathSegment& original, const PathSegment* pieces,
                           int count);
-
-// True when the Option (Alt) key is down in the event.
-bool optionKeyDown(const CCToolMessage* message);
-
-// True when the Shift key is down in the event.
-bool shiftKeyDown(const CCToolMessage* message);
 
 // Draws an open path of three retracted corner anchors on top of the current layer as the press's tempArt,
 // which the framework disposes of at the next drag step and at the release.

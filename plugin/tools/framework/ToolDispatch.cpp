@@ -44,13 +44,13 @@ CCErr frameworkMouseUp(CurvicraftGlobals& g, const ToolRow& row)
     case MouseUpStep::SelectHitAnchorOrCurve: {
         g.pressConsumed = 0;
         const bool wanted = row.mouseUpStep == MouseUpStep::SelectAnyHitPart ? anyPart : anchorOrCurve;
-        if (wanted && row.hitSelectionMode)
+        if (wanted && row.hitSelectionMode && pathIsLive(g.toolHit.path))
             return selectHitParts(g.toolHit, row.hitSelectionMode(g));
         return kCCNoErr;
     }
     case MouseUpStep::SelectAllAnchors:
         g.pressConsumed = 0;
-        if (anchorOrCurve)
+        if (anchorOrCurve && pathIsLive(g.toolHit.path))
             return selectEveryAnchor(g.toolHit.path);
         return kCCNoErr;
     case MouseUpStep::CloseDrawnPath:
@@ -64,17 +64,6 @@ CCErr frameworkMouseUp(CurvicraftGlobals& g, const ToolRow& row)
     return kCCNoErr;
 }
 
-// The drag step of a tool that keeps the hit anchor selected while the press moves it (Numeric Edit).
-CCErr reselectHitAnchor(CurvicraftGlobals& g)
-{
-    const HitPart part = g.toolHit.part;
-    if (part < HitPart::Anchor || part > HitPart::Curve || !g.reselectOnDrag)
-        return kCCNoErr;
-    if (!pathIsLive(g.toolHit.path))
-        return kCCNoErr;
-    return sPath->SetPathSegmentSelected(g.toolHit.path, g.toolHit.segmentIndex, kCCSegmentPointSelected);
-}
-
 // The cursor update inside a press, in the pressed variant.
 void updatePressedCursor(CCToolMessage* message)
 {
@@ -84,6 +73,22 @@ void updatePressedCursor(CCToolMessage* message)
 }
 
 } // namespace
+
+CCErr reselectHitAnchor()
+{
+    CurvicraftGlobals* g = globals();
+    if (!g)
+        return kCCNoErr;
+    const ToolHit& hit = g->toolHit;
+    if (hit.part < HitPart::Anchor || hit.part > HitPart::Curve || !g->reselectOnDrag || !pathIsLive(hit.path))
+        return kCCNoErr;
+    std::int16_t count = 0;
+    if (const CCErr err = sPath->GetPathSegmentCount(hit.path, &count))
+        return err;
+    if (hit.segmentIndex < 0 || hit.segmentIndex >= count)
+        return kCCNoErr;
+    return sPath->SetPathSegmentSelected(hit.path, hit.segmentIndex, kCCSegmentPointSelected);
+}
 
 int toolSlotOfHandle(CCToolHandle tool)
 {
@@ -137,7 +142,7 @@ CCErr toolDragDispatch(CCToolMessage* message)
     disposeTempArt();
     updatePressedCursor(message);
     if (row->dragReselectsHitAnchor)
-        return reselectHitAnchor(*g);
+        return reselectHitAnchor();
     if (ToolHandler handler = row->drag)
         return handler(message);
     return kCCNoErr;

@@ -22,6 +22,10 @@ CCErr toolMouseDownDispatch(CCToolMessage* message);
 CCErr toolDragDispatch(CCToolMessage* message);
 CCErr toolMouseUpDispatch(CCToolMessage* message);
 
+// The drag step of the tools that keep the hit anchor selected while they edit: when reselectOnDrag is set
+// and toolHit names an anchor, handle or curve of a live path, that anchor is put back to state 1.
+CCErr reselectHitAnchor();
+
 // Disposes the press's feedback art, if any, and forgets it whether or not the host could dispose it.
 void disposeTempArt();
 

@@ -1,8 +1,12 @@
-// The segment tools' table: one row per tool, read by the tool framework. No segment tool is built yet;
-// the rows already carry what the framework does for them: the selection left at mouse-up, Numeric Edit's
-// drag step and the modifiers their cursors announce.
+// The segment tools' table: one row per tool, read by the tool framework. Rows without a controller are
+// tools still to be built; they already carry what the framework does for them: the selection left at
+// mouse-up, the drag step of the tools that only keep the hit anchor selected, and the modifiers their
+// cursors announce.
 #include "tools/framework/ToolRow.h"
+#include "tools/segment/EditSegCtrlr.h"
+#include "tools/segment/FixDirLineCtrlr.h"
 #include "tools/segment/SegmentTools.h"
+#include "tools/segment/SymmSegCtrlr.h"
 
 namespace curvicraft {
 
@@ -29,16 +33,20 @@ constexpr CursorRules kOptionAlone{.optionAlone = true};
 
 constexpr ToolRow kSegmentTools[] = {
     {.slot = kSegmentDirectEditSlot, .title = "Segment Direct Edit tool", .iconId = 16053, .darkIconId = 17053,
-     .panel = ToolPanelKind::Settings, .mouseUpStep = MouseUpStep::SelectAnyHitPart,
+     .panel = ToolPanelKind::Settings, .controller = makeToolCtrlr<EditSeg1Ctrlr>, .mouseDown = editSegMouseDown,
+     .drag = editSeg1MouseDrag, .mouseUpStep = MouseUpStep::SelectAnyHitPart,
      .hitSelectionMode = segmentDirectEditSelection, .cursor = kHandlesAndOption},
     {.slot = kSegmentEditSlot, .title = "Segment Edit tool", .iconId = 16064, .darkIconId = 17064,
-     .panel = ToolPanelKind::Settings, .mouseUpStep = MouseUpStep::SelectAnyHitPart,
+     .panel = ToolPanelKind::Settings, .controller = makeToolCtrlr<EditSeg2Ctrlr>, .mouseDown = editSegMouseDown,
+     .drag = editSeg2MouseDrag, .mouseUpStep = MouseUpStep::SelectAnyHitPart,
      .hitSelectionMode = segmentEditSelection, .cursor = kHandlesAndOption},
     {.slot = kSymmetricEditSlot, .title = "Symmetric Edit tool", .iconId = 16080, .darkIconId = 17080,
-     .panel = ToolPanelKind::Settings,
+     .panel = ToolPanelKind::Settings, .controller = makeToolCtrlr<SymmSegCtrlr>, .mouseDown = symmSegMouseDown,
+     .drag = symmSegMouseDrag, .mouseUp = symmSegMouseUp,
      .cursor = {.handles = true, .optionAlone = true, .shiftOption = true, .shiftOptionSkipsAnchors = true}},
     {.slot = kNumericEditSlot, .title = "Numeric Edit tool", .iconId = 16081, .darkIconId = 17081,
-     .panel = ToolPanelKind::Settings, .dragReselectsHitAnchor = true,
+     .panel = ToolPanelKind::Settings, .controller = makeToolCtrlr<FixDirLineCtrlr>,
+     .mouseDown = fixDirLineMouseDown, .mouseUp = fixDirLineMouseUp, .dragReselectsHitAnchor = true,
      .cursor = {.handles = true, .shiftOption = true, .shiftOptionSkipsAnchors = true}},
     {.slot = kArcEditSlot, .title = "Arc Edit tool", .iconId = 16063, .darkIconId = 17063,
      .panel = ToolPanelKind::Settings, .mouseUpStep = MouseUpStep::SelectHitAnchorOrCurve,

@@ -100,9 +100,15 @@ TEST(ToolTable, ControllersComeFromTheRows)
         }
         ++built;
         EXPECT_NE(typeid(made), typeid(ToolCtrlr)) << "the tool's own controller";
+        // A settings panel may offer no ranges (two switches, say), but it always gets params.
         const bool settings = row->panel == ToolPanelKind::Settings;
-        EXPECT_EQ(!minValues.text().empty(), settings) << minValues.text();
-        EXPECT_EQ(!maxValues.text().empty(), settings) << maxValues.text();
+        SettingsWriter params;
+        EXPECT_EQ(ctrlr->writeParams(params), kCCNoErr);
+        EXPECT_EQ(!params.text().empty(), settings) << params.text();
+        EXPECT_EQ(minValues.text().empty(), maxValues.text().empty()) << minValues.text() << maxValues.text();
+        if (!settings) {
+            EXPECT_EQ(minValues.text(), "");
+        }
     }
     EXPECT_GE(built, 7) << "the corner tools are built";
 }
