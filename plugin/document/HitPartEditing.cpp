@@ -97,21 +97,25 @@ CCErr moveHitPartToPoint(const ToolHit& hit, bool turnOpposite, const RealPoint&
             return kCCNoErr;
         moveX(s, point.x);
         moveY(s, point.y);
+        return sPath->SetPathSegments(hit.path, hit.segmentIndex, 1, &s);
     } else if (handle) {
         const bool out = hit.part == HitPart::OutHandle;
         RealPoint& dragged = out ? s.out : s.in;
         RealPoint& opposite = out ? s.in : s.out;
-        if (pointsEqual(dragged, point))
-            return kCCNoErr;
-        dragged = point;
-        if (turnOpposite && s.corner == kSmoothAnchor)
-            opposite = addPoints(s.anchor, polarPoint(pointDistance(opposite, s.anchor), pointAngle(point, s.anchor)));
-        else
-            s.corner = kCornerAnchor;
+        if (!pointsEqual(dragged, point)) {
+            dragged = point;
+            if (turnOpposite && s.corner == kSmoothAnchor)
+                opposite =
+                    addPoints(s.anchor, polarPoint(pointDistance(opposite, s.anchor), pointAngle(point, s.anchor)));
+            else
+                s.corner = kCornerAnchor;
+            if ((err = sPath->SetPathSegments(hit.path, hit.segmentIndex, 1, &s)) != kCCNoErr)
+                return err;
+        }
+    } else if ((err = sPath->SetPathSegments(hit.path, hit.segmentIndex, 1, &s)) != kCCNoErr) {
+        return err;
     }
 
-    if ((err = sPath->SetPathSegments(hit.path, hit.segmentIndex, 1, &s)) != kCCNoErr)
-        return err;
     if (feedbackSlot != nullptr && handle)
         return makeHandleFeedback(s.anchor, point, feedbackSlot);
     return kCCNoErr;

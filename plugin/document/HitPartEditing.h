@@ -18,7 +18,8 @@ CCErr moveSegmentToPoint(ArtHandle path, std::int16_t index, const RealPoint& po
 // turnOpposite on a smooth anchor turns the opposite handle to stay collinear (keeping its length);
 // otherwise the anchor becomes a corner. Nothing is written when the part is already at the point; a curve
 // hit writes the record back unchanged. With a feedback slot and a handle hit, a new two-anchor path from
-// the anchor to the dragged handle is created on top of the current layer and stored in the slot.
+// the anchor to the dragged handle is created on top of the current layer and stored in the slot, also
+// when the handle is already at the point (the line shows the handle being dragged).
 CCErr moveHitPartToPoint(const ToolHit& hit, bool turnOpposite, const RealPoint& point, ArtHandle* feedbackSlot);
 
 // Modes of selectHitParts.
