@@ -100,11 +100,9 @@ TEST(ToolTable, ControllersComeFromTheRows)
         }
         ++built;
         EXPECT_NE(typeid(made), typeid(ToolCtrlr)) << "the tool's own controller";
-        // A settings panel may offer no ranges (two switches, say), but it always gets params.
+        // A settings panel may offer no ranges (two switches, say); its params are checked with the plug-in
+        // running, by the settings tables' test.
         const bool settings = row->panel == ToolPanelKind::Settings;
-        SettingsWriter params;
-        EXPECT_EQ(ctrlr->writeParams(params), kCCNoErr);
-        EXPECT_EQ(!params.text().empty(), settings) << params.text();
         EXPECT_EQ(minValues.text().empty(), maxValues.text().empty()) << minValues.text() << maxValues.text();
         if (!settings) {
             EXPECT_EQ(minValues.text(), "");
