@@ -77,7 +77,7 @@ const CurvicraftPanel = (() => {
     hrz_reflect: 'Reflect horizontally',
     vrt_reflect: 'Reflect vertically',
     increment: 'Increment',
-    len_ratio: 'Length ratio',
+    len_ratio: 'Length ratio (% of chord)',
     length: 'Length',
     ope_angle: 'Angle mode',
     ope_radius: 'Radius mode',
@@ -116,6 +116,8 @@ const CurvicraftPanel = (() => {
     { tag: 'ope_style', tools: [12, 13], options: FREE_SNAP_FIXED },
     { tag: 'drag_style', tools: [14, 15, 17], options: FREE_SNAP_FIXED },
     { tag: 'drag_style', tools: [16], options: [...FREE_SNAP_FIXED, ['3', 'Fixed face']] },
+    { tag: 'handle_disp_type', tools: [0, 1, 2, 4],
+      options: [['0', 'Every anchor'], ['1', 'The edited part'], ['2', 'Every handle']] },
   ];
 
   // Written by the plug-in for display only, never read back.
