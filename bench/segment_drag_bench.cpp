@@ -1,0 +1,239 @@
+// Drag steps of the segment tools as the host delivers them, on a path of 32,767 anchors (the host's limit;
+// a drag adds none): each step is one "AI Mouse Drag" through PluginMain (cursor, revert to the press's
+// state, hit test, the curve or handle edit, feedback), timed one by one.
+//
+// Segment Direct Edit, Segment Edit and Symmetric Edit drag the first curve of the path. Numeric Edit has
+// no drag edit (its work is done at mouse-down, and a drag only keeps the hit anchor selected), so its row
+// times a click instead: mouse-down on a handle plus mouse-up, which shows every handle of the path (each
+// also timed alone). Each click is undone, untimed, so that every click does the same work.
+//
+// The floor is one copy of the path's segments out of the host (GetPathSegments of all anchors), measured
+// in the same run. Times are the thread's CPU time, so that other work on a shared machine does not count;
+// the wall-clock median is given beside them.
+#include "Document.h"
+#include "Host.h"
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAnchors = 32767;
+
+double threadMicroseconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// CPU and wall time of one call, in microseconds.
+template <class F> std::pair<double, double> timed(F&& f)
+{
+    const double c0 = threadMicroseconds();
+    const auto w0 = Clock::now();
+    f();
+    const double wall = std::chrono::duration<double, std::micro>(Clock::now() - w0).count();
+    return {threadMicroseconds() - c0, wall};
+}
+
+double percentile(std::vector<double> samples, double q)
+{
+    std::sort(samples.begin(), samples.end());
+    const auto i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(samples.size()))) - 1;
+    return samples[std::min(i, samples.size() - 1)];
+}
+
+struct ToolFigures {
+    double median = 0, p99 = 0, wallMedian = 0, floor = 0; // microseconds
+    bool edited = false;                                    // the path changed as the tool changes it
+};
+
+// In the order of the tools' table.
+const char* const kTools[] = {"Segment Direct Edit tool", "Segment Edit tool", "Symmetric Edit tool",
+                              "Numeric Edit tool"};
+std::map<int, ToolFigures> gResults;
+
+// The grabbed curve runs from anchor 0 (0, 100) to the smooth anchor 1 (100, 100), bulging up to y = 122.5
+// at t = 0.5; anchor 1's out handle is at (130, 70). Then a zigzag row of anchors below y = 0 back to
+// x = 0, anchors in all. Closed and wholly selected.
+minihost::ObjectId addPath(minihost::Document& doc, int anchors)
+{
+    const minihost::ObjectId id = doc.create(kCCPathArt, kCCPlaceInsideOnTop, 0);
+    minihost::Art* art = doc.edit(id);
+    art->segments.push_back(CCPathSegment{{0, 100}, {0, 100}, {30, 130}, 1});
+    art->segments.push_back(CCPathSegment{{100, 100}, {70, 130}, {130, 70}, 0});
+    const int row = anchors - 2;
+    for (int i = 0; i < row; ++i) {
+        const double x = 150 - 150.0 * i / (row - 1), y = (i % 2 == 0) ? -10 : -20;
+        art->segments.push_back(CCPathSegment{{x, y}, {x, y}, {x, y}, 1});
+    }
+    art->selection.assign(art->segments.size(), kCCSegmentNotSelected);
+    art->closed = true;
+    doc.selectWhole(id); // as a click with the selection tool: every anchor selected, its handles shown
+    return id;
+}
+
+constexpr CCRealPoint kOnCurve{50, 122.5}; // t = 0.5 of the grabbed curve
+constexpr CCRealPoint kOnHandle{130, 70};  // anchor 1's out handle
+
+// A host with the plug-in started, the path in its document and the tool selected.
+struct Setup {
+    minihost::Host host;
+    minihost::Document* doc = nullptr;
+    minihost::ObjectId path{};
+    double floor = 0; // median microseconds of one copy of the path's segments
+
+    bool start(const char* tool)
+    {
+        host.setOutput([](const std::string&) {});
+        auto document = std::make_unique<minihost::Document>();
+        document->addLayer("Layer 1");
+        doc = document.get();
+        path = addPath(*doc, kAnchors);
+        host.setDocument(std::move(document));
+        if (host.loadPlugin() != kCCNoErr || host.startup() != kCCNoErr ||
+            host.selectTool(host.findTool(tool)) != kCCNoErr)
+            return false;
+
+        // The floor: one copy of the path's segments through the host's path suite.
+        const CCPathSuite* paths = nullptr;
+        host.basicSuite()->AcquireSuite(kCCPathSuite, kCCPathSuiteVersion, reinterpret_cast<const void**>(&paths));
+        std::vector<CCPathSegment> copy(static_cast<std::size_t>(kAnchors));
+        const CCArtHandle handle = minihost::toHandle(path);
+        std::vector<double> samples;
+        for (int i = 0; i < 200; ++i) {
+            samples.push_back(timed([&] {
+                                  paths->GetPathSegments(handle, 0, static_cast<std::int16_t>(kAnchors), copy.data());
+                                  benchmark::DoNotOptimize(copy.data());
+                              }).first);
+        }
+        host.basicSuite()->ReleaseSuite(kCCPathSuite, kCCPathSuiteVersion);
+        floor = percentile(samples, 0.5);
+        return true;
+    }
+};
+
+void report(benchmark::State& state, int tool, const std::vector<double>& samples,
+            const std::vector<double>& wallSamples, double floor, bool edited)
+{
+    ToolFigures& figures = gResults[tool];
+    figures.median = percentile(samples, 0.5);
+    figures.p99 = percentile(samples, 0.99);
+    figures.wallMedian = percentile(wallSamples, 0.5);
+    figures.floor = floor;
+    figures.edited = edited;
+    state.counters["median_us"] = figures.median;
+    state.counters["p99_us"] = figures.p99;
+    state.counters["floor_us"] = figures.floor;
+    state.counters["wall_us"] = figures.wallMedian;
+    state.counters["ratio"] = figures.median / figures.floor;
+    state.counters["edited"] = edited ? 1 : 0;
+}
+
+// Segment Direct Edit, Segment Edit and Symmetric Edit: drag steps of one press on the first curve.
+void BM_SegmentToolDragStep(benchmark::State& state)
+{
+    const int tool = static_cast<int>(state.range(0));
+    Setup setup;
+    if (!setup.start(kTools[tool])) {
+        state.SkipWithError("the plug-in did not start");
+        return;
+    }
+    const double before = setup.doc->get(setup.path)->segments[0].out.y;
+    setup.host.mouseDown(kOnCurve);
+    std::vector<double> samples, wallSamples;
+    int step = 0;
+    for (auto _ : state) {
+        // Alternate between two pointer positions so that every step changes the curve.
+        const CCRealPoint cursor{50, (step++ % 2 == 0) ? 140.0 : 150.0};
+        const auto [cpu, wall] = timed([&] { setup.host.mouseDrag(cursor); });
+        samples.push_back(cpu);
+        wallSamples.push_back(wall);
+    }
+    const std::vector<CCPathSegment>& after = setup.doc->get(setup.path)->segments;
+    const bool edited = after.size() == static_cast<std::size_t>(kAnchors) && after[0].out.y != before;
+    setup.host.mouseUp(CCRealPoint{50, 150});
+    report(state, tool, samples, wallSamples, setup.floor, edited);
+}
+
+BENCHMARK(BM_SegmentToolDragStep)->DenseRange(0, 2)->ArgName("tool")->Iterations(400)->Unit(benchmark::kMicrosecond);
+
+// Numeric Edit: a click on anchor 1's out handle. Fixed length 0 and direction 0 (the tool's defaults)
+// retract it at mouse-down; mouse-up shows every handle of the path. Mouse-down and mouse-up are also
+// timed apart.
+double gClickDown = 0, gClickUp = 0;
+
+void BM_NumericEditClick(benchmark::State& state)
+{
+    constexpr int tool = 3;
+    Setup setup;
+    if (!setup.start(kTools[tool])) {
+        state.SkipWithError("the plug-in did not start");
+        return;
+    }
+    std::vector<double> samples, wallSamples, down, up;
+    bool edited = true;
+    for (auto _ : state) {
+        double downCpu = 0, upCpu = 0;
+        const auto [cpu, wall] = timed([&] {
+            downCpu = timed([&] { setup.host.mouseDown(kOnHandle); }).first;
+            upCpu = timed([&] { setup.host.mouseUp(kOnHandle); }).first;
+        });
+        samples.push_back(cpu);
+        wallSamples.push_back(wall);
+        down.push_back(downCpu);
+        up.push_back(upCpu);
+        const CCPathSegment& s = setup.doc->get(setup.path)->segments[1];
+        edited = edited && s.out.x == s.anchor.x && s.out.y == s.anchor.y;
+        state.PauseTiming();
+        setup.host.undo();
+        state.ResumeTiming();
+    }
+    gClickDown = percentile(down, 0.5);
+    gClickUp = percentile(up, 0.5);
+    state.counters["down_us"] = gClickDown;
+    state.counters["up_us"] = gClickUp;
+    report(state, tool, samples, wallSamples, setup.floor, edited);
+}
+
+// A click costs about a second here: fewer samples.
+BENCHMARK(BM_NumericEditClick)->Iterations(30)->Unit(benchmark::kMicrosecond);
+
+void printSummary()
+{
+    std::printf("\nSegment tools on a path of %d anchors (microseconds of CPU time; wall = wall-clock median;\n"
+                "floor = one copy of the path out of the host; ratio = median / floor)\n",
+                kAnchors);
+    std::printf("%-26s %-18s %11s %11s %11s %9s %9s\n", "tool", "timed", "median", "p99", "wall", "floor", "ratio");
+    for (const auto& [tool, f] : gResults)
+        std::printf("%-26s %-18s %11.1f %11.1f %11.1f %9.2f %9.1f%s\n", kTools[tool],
+                    tool == 3 ? "click (down + up)" : "drag step", f.median, f.p99, f.wallMedian, f.floor,
+                    f.median / f.floor, f.edited ? "" : "  (the path did not change!)");
+    if (gResults.count(3) != 0)
+        std::printf("Numeric Edit click: mouse-down %.1f, mouse-up %.1f (ratios %.1f and %.1f)\n", gClickDown,
+                    gClickUp, gClickDown / gResults[3].floor, gClickUp / gResults[3].floor);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary();
+    return 0;
+}
