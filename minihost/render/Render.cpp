@@ -32,6 +32,33 @@ using detail::Surface;
 
 namespace {
 
+// Label text in cairo's built-in font, which has no degree sign (the angle labels end in one): the sign is
+// drawn as a small ring where the font would have put it, so pictures still need no system fonts.
+void showLabelText(cairo_t* cr, const std::string& text, double unit)
+{
+    static constexpr std::string_view kDegree = "\xC2\xB0";
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        const std::size_t at = text.find(kDegree, from);
+        const std::string run = text.substr(from, at == std::string::npos ? std::string::npos : at - from);
+        if (!run.empty())
+            cairo_show_text(cr, run.c_str());
+        if (at == std::string::npos)
+            break;
+        double x = 0, y = 0;
+        cairo_get_current_point(cr, &x, &y);
+        const double r = 1.6 * unit;
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, x + unit + r, y - 6.5 * unit, r, 0, 2 * 3.141592653589793);
+        cairo_save(cr);
+        cairo_set_line_width(cr, 0.9 * unit);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        cairo_move_to(cr, x + 2 * unit + 2 * r + unit, y);
+        from = at + kDegree.size();
+    }
+}
+
 constexpr double kGuideWidth = 1;         // pixels
 constexpr double kSelectionWidth = 1;     // pixels
 constexpr double kAnchorSize = 5;         // pixels, side of an anchor square
@@ -321,7 +348,7 @@ void paintOverlay(cairo_t* cr, const ViewDrawing& d, PageTransform t)
                 cairo_select_font_face(cr, "@cairo:sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
                 cairo_set_font_size(cr, 11 * unit);
                 cairo_move_to(cr, px(v[0]), py(v[1]) - 2 * unit);
-                cairo_show_text(cr, op.text.c_str());
+                showLabelText(cr, op.text, unit);
                 cairo_new_path(cr);
             }
             break;
