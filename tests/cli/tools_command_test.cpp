@@ -101,9 +101,18 @@ TEST(ToolsCommand, JsonListsTheBuiltToolsAndTheMenuCommandsThePluginRegistered)
         EXPECT_EQ(t.at("group"), titleOf(listed[i].group)) << listed[i].title;
         EXPECT_EQ(t.at("toolset"), titleOf(listed[i].toolset)) << listed[i].title;
     }
+    // A registered tool without a controller is not offered.
+    for (int slot = 0; slot < curvicraft::kToolSlotCount; ++slot) {
+        const curvicraft::ToolRow* row = curvicraft::toolRow(slot);
+        if (row == nullptr || curvicraft::toolIsBuilt(slot))
+            continue;
+        const auto unbuilt = std::find_if(doc["tools"].begin(), doc["tools"].end(),
+                                          [&](const nlohmann::json& t) { return t["title"] == row->title; });
+        EXPECT_EQ(unbuilt, doc["tools"].end()) << row->title << " has no controller yet";
+    }
     const auto arcEdit = std::find_if(doc["tools"].begin(), doc["tools"].end(),
                                       [](const nlohmann::json& t) { return t["title"] == "Arc Edit tool"; });
-    EXPECT_EQ(arcEdit, doc["tools"].end()) << "Arc Edit has no controller yet";
+    EXPECT_NE(arcEdit, doc["tools"].end()) << "Arc Edit is built";
     const auto segmentEdit = std::find_if(doc["tools"].begin(), doc["tools"].end(),
                                           [](const nlohmann::json& t) { return t["title"] == "Segment Edit tool"; });
     EXPECT_NE(segmentEdit, doc["tools"].end()) << "Segment Edit is built";

@@ -3,6 +3,7 @@
 // mouse-up, the drag step of the tools that only keep the hit anchor selected, and the modifiers their
 // cursors announce.
 #include "tools/framework/ToolRow.h"
+#include "tools/segment/CircularSegsCtrlr.h"
 #include "tools/segment/EditSegCtrlr.h"
 #include "tools/segment/FixDirLineCtrlr.h"
 #include "tools/segment/SegmentTools.h"
@@ -49,8 +50,10 @@ constexpr ToolRow kSegmentTools[] = {
      .mouseDown = fixDirLineMouseDown, .mouseUp = fixDirLineMouseUp, .dragReselectsHitAnchor = true,
      .cursor = {.handles = true, .shiftOption = true, .shiftOptionSkipsAnchors = true}},
     {.slot = kArcEditSlot, .title = "Arc Edit tool", .iconId = 16063, .darkIconId = 17063,
-     .panel = ToolPanelKind::Settings, .mouseUpStep = MouseUpStep::SelectHitAnchorOrCurve,
-     .hitSelectionMode = arcEditSelection, .cursor = kOptionAlone},
+     .panel = ToolPanelKind::Settings, .controller = makeToolCtrlr<CircularSegsCtrlr>,
+     .mouseDown = circularSegsMouseDown, .drag = circularSegsMouseDrag,
+     .mouseUpStep = MouseUpStep::SelectHitAnchorOrCurve, .hitSelectionMode = arcEditSelection,
+     .cursor = kOptionAlone},
     {.slot = kHorizontalStraightenerSlot, .title = "Horizontal Straightener tool", .iconId = 16066,
      .darkIconId = 17066, .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
     {.slot = kVerticalStraightenerSlot, .title = "Vertical Straightener tool", .iconId = 16067, .darkIconId = 17067,
