@@ -97,12 +97,12 @@ struct DuplicateSegSettings { // Segment Duplication
     std::int16_t vrtReflect = 0;
 };
 
-struct RoughenSegSettings { // Stretch
-    std::int16_t opeStyle = 0;
-    double width = 20;
-    double increment = 2;
-    double tempWidth = 1;
-    double currentWidth = 20;
+struct RoughenSegSettings {     // Stretch
+    std::int16_t opeStyle = 0;  // 0 a smooth bump, any other value a pointed spike
+    double width = 20;          // the whole width of the stretch cut out
+    double increment = 2;       // what Shift adds to the width, and Option takes off, at each drag step
+    std::int32_t tempWidth = 1; // the width the modifiers reach is dropped at mouse-up (else it is kept)
+    double currentWidth = 20;   // the width of the running press, shown in the cursor label
 };
 
 struct DirectionSettings { // Path Angling, Segment Angling

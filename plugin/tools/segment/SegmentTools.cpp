@@ -6,6 +6,7 @@
 #include "tools/segment/CircularSegsCtrlr.h"
 #include "tools/segment/EditSegCtrlr.h"
 #include "tools/segment/FixDirLineCtrlr.h"
+#include "tools/segment/RoughenSegCtrlr.h"
 #include "tools/segment/SegmentTools.h"
 #include "tools/segment/SymmSegCtrlr.h"
 
@@ -65,7 +66,8 @@ constexpr ToolRow kSegmentTools[] = {
     {.slot = kSemiOvalizationSlot, .title = "Semi Ovalization tool", .iconId = 16060, .darkIconId = 17060,
      .panel = ToolPanelKind::Settings, .cursor = kOptionAlone},
     {.slot = kStretchSlot, .title = "Stretch tool", .iconId = 16065, .darkIconId = 17065,
-     .panel = ToolPanelKind::Settings},
+     .panel = ToolPanelKind::Settings, .controller = makeToolCtrlr<RoughenSegCtrlr>,
+     .mouseDown = roughenSegMouseDown, .drag = roughenSegMouseDrag, .mouseUp = roughenSegMouseUp},
 };
 
 } // namespace

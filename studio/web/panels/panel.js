@@ -118,12 +118,17 @@ const CurvicraftPanel = (() => {
     { tag: 'drag_style', tools: [16], options: [...FREE_SNAP_FIXED, ['3', 'Fixed face']] },
     { tag: 'handle_disp_type', tools: [0, 1, 2, 4],
       options: [['0', 'Every anchor'], ['1', 'The edited part'], ['2', 'Every handle']] },
+    { tag: 'ope_style', tools: [10], label: 'Shape', options: [['0', 'Smooth bump'], ['1', 'Pointed spike']] },
   ];
 
   // Written by the plug-in for display only, never read back.
   const INFO = new Set(['units', 'curr_info', 'version']);
 
-  function labelFor(tag) {
+  // A tool's choice list may name its field itself (the same tag means different settings in different tools).
+  function labelFor(tag, index) {
+    const entry = CHOICES.find((c) => c.tag === tag && c.label && (!c.tools || c.tools.includes(index)));
+    if (entry)
+      return entry.label;
     if (LABELS[tag])
       return LABELS[tag];
     const words = tag.replace(/_/g, ' ').trim();
@@ -192,7 +197,7 @@ const CurvicraftPanel = (() => {
         row.className = 'row';
         row.dataset.tag = tag;
         const label = document.createElement('label');
-        label.textContent = labelFor(tag);
+        label.textContent = labelFor(tag, index);
         let control;
         const choices = choicesFor(tag, index);
         const hasRange = ranges && ranges.min && ranges.max && tag in ranges.min && tag in ranges.max;
