@@ -103,6 +103,7 @@ const Art* Document::get(ObjectId id) const
 
 void Document::touch(Art& art)
 {
+    ++mutations_;
     if (observer_)
         observer_->willChange(art);
     if (styled_ && !quietEffects_)
@@ -270,6 +271,7 @@ void Document::assignRank(Art& art, ObjectId parentId)
 
 ObjectId Document::create(std::int16_t type, std::int16_t paintOrder, ObjectId prep)
 {
+    ++mutations_;
     auto art = std::make_unique<Art>();
     art->id = nextObjectId();
     art->type = type;
@@ -308,6 +310,7 @@ bool Document::reorder(ObjectId id, std::int16_t paintOrder, ObjectId prep)
 
 bool Document::dispose(ObjectId id)
 {
+    ++mutations_;
     Art* art = edit(id);
     if (!art || art->parent == 0)
         return false;
@@ -570,19 +573,27 @@ bool Document::setAnchorSelection(ObjectId path, int index, std::int16_t state)
         return false;
     if (cur->selection[index] == state)
         return true;
+    // A tool sets anchors one call at a time; the count of selected anchors is kept from the last call on
+    // the same path while nothing else changed the document, so a whole path costs linear time.
+    const std::size_t n = cur->selection.size();
+    const bool tallied = tally_.path == path && tally_.art == cur && tally_.stamp == mutations_ && tally_.size == n;
+    std::size_t selected = tally_.selected;
+    if (!tallied)
+        selected = static_cast<std::size_t>(std::count_if(cur->selection.begin(), cur->selection.end(),
+                                                          [](std::int16_t s) { return s != kCCSegmentNotSelected; }));
     QuietEffects quiet(*this);
     Art* art = edit(path);
+    const bool was = art->selection[index] != kCCSegmentNotSelected;
     art->selection[index] = state;
-    bool any = false, all = true;
-    for (auto s : art->selection) {
-        any = any || s != kCCSegmentNotSelected;
-        all = all && s != kCCSegmentNotSelected;
-    }
+    const bool now = state != kCCSegmentNotSelected;
+    selected = selected - (was ? 1 : 0) + (now ? 1 : 0);
+    const bool any = selected > 0, all = selected == n;
     std::int32_t attrs = art->attrs & ~(kCCArtSelected | kCCArtFullySelected);
     if (any)
         attrs |= kCCArtSelected | (all ? kCCArtFullySelected : 0);
     art->attrs = attrs;
     refreshContainerSelection(art->parent);
+    tally_ = SelectionTally{path, art, mutations_, n, selected};
     return true;
 }
 
@@ -601,6 +612,7 @@ ObjectId Document::findByName(const std::string& name) const
 
 void Document::restore(std::unique_ptr<Art> art)
 {
+    ++mutations_;
     ObjectId id = art->id;
     styled_ = styled_ || !art->effects.empty();
     objects_[id] = std::move(art);
@@ -609,6 +621,7 @@ void Document::restore(std::unique_ptr<Art> art)
 
 void Document::forget(ObjectId id)
 {
+    ++mutations_;
     objects_.erase(id);
     index_->changed(id);
 }

@@ -260,6 +260,16 @@ private:
     std::unordered_map<ObjectId, Counted> uncounted_; // touched since the counters last looked
     std::unique_ptr<PathIndex> index_;       // built by the first query
     ObjectId resultStore_ = 0;
+    // Every change of an object counts here; a cached figure stays valid while the count is the same.
+    std::uint64_t mutations_ = 0;
+    struct SelectionTally {
+        ObjectId path = 0;
+        const Art* art = nullptr;
+        std::uint64_t stamp = 0;
+        std::size_t size = 0;
+        std::size_t selected = 0; // anchors in a state other than 0
+    };
+    SelectionTally tally_; // the path setAnchorSelection changed last
     bool styled_ = false;        // some object had effects once: changes look for effect-bearing ancestors
     bool quietEffects_ = false;
     std::unordered_set<ObjectId> dirtyEffects_; // sources whose effects must go live again

@@ -212,12 +212,15 @@ bool symmetricHandleEdit(PathSegment& a, PathSegment& b, bool grabbedStart, cons
             return false;
         handle = pointer;
         applyGrabbedSide(grabbed.anchor, handle, grabbedStart, chord, settings, side, length, beta);
-        grabbed.corner = kCornerAnchor;
     }
     if (grabbedStart)
         b.in = mirrorAcrossBisector(a.out, a.anchor, b.anchor);
     else
         a.out = mirrorAcrossBisector(b.in, a.anchor, b.anchor);
+    // Both inner handles were set without regard to the anchors' outer handles, so neither anchor can
+    // promise smoothness any more, as after a curve edit.
+    a.corner = kCornerAnchor;
+    b.corner = kCornerAnchor;
     measure = SymmetricMeasure{ratioOf(length, chord.length), reduceAngle(beta)};
     return true;
 }

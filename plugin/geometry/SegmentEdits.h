@@ -68,8 +68,8 @@ SymmetricMeasure symmetricCurveEdit(PathSegment& a, PathSegment& b, double t, co
                                     const RealPoint& pointer, const SymmetricSettings& settings);
 
 // The handle edit: the grabbed handle (a.out when grabbedStart, else b.in) goes to `pointer` under the fixed
-// settings, and the other becomes its mirror image. Returns false and changes nothing when the handle is
-// already at the pointer and the settings do not fix both length and angle.
+// settings, and the other becomes its mirror image; both anchors become corners. Returns false and changes
+// nothing when the handle is already at the pointer and the settings do not fix both length and angle.
 bool symmetricHandleEdit(PathSegment& a, PathSegment& b, bool grabbedStart, const RealPoint& pointer,
                          const SymmetricSettings& settings, SymmetricMeasure& measure);
 

@@ -122,12 +122,15 @@ TEST_F(SymmetricEdit, BothFixedIgnoresTheDragDistance)
 TEST_F(SymmetricEdit, HandleDragsAndHeldModifiers)
 {
     const ObjectId id = addPath("M 0,0 C 20,30 60,10 100,0");
+    for (CCPathSegment& s : doc->edit(id)->segments)
+        s.corner = kSmoothAnchor; // neither keeps its line to an outer handle after the edit
     const auto before = numbers(id);
     ASSERT_EQ(host.mouseDown({60, 10}), kCCNoErr);
     ASSERT_EQ(g().toolHit.part, HitPart::InHandle);
     ASSERT_EQ(host.mouseDrag({75, 35}), kCCNoErr);
     expectPoint(segs(id)[1].in, {75, 35}, "follows");
     expectPoint(segs(id)[0].out, {25, 35}, "mirrors");
+    expectSymmetric(id, 0, 1);
     EXPECT_NE(tempArt(), nullptr) << "the control polygon shows by default";
     ASSERT_EQ(host.mouseDrag({75, 35}, kShift | kAlt), kCCNoErr);
     EXPECT_EQ(numbers(id), before) << "Shift+Option: the press's state";
