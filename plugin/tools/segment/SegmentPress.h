@@ -25,9 +25,9 @@ CCErr deleteAnchorAtHit(ToolHit& hit);
 // path at the host's anchor limit is refused with kCCTooManySegmentsErr before anything changes.
 CCErr insertAnchorAtHit(const ToolHit& hit);
 
-// The curve a hit designates and its two end records. Part 3: the curve numbered by the hit (start = the
-// anchor before, the last one for curve 0 of a closed path). Part 1 on anchor k: the curve from k to the next
-// anchor; part 2: the curve from the previous anchor to k. Open ends designate nothing.
+// The curve a hit designates and its two end records. A curve hit: the curve numbered by the hit (start = the
+// anchor before, the last one for curve 0 of a closed path). An out handle of anchor k: the curve from k to the
+// next anchor; an in handle: the curve from the previous anchor to k. Open ends designate nothing.
 struct HitCurve {
     bool found = false;
     std::int16_t start = -1;
