@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the README's pictures of the segment tools again: plays examples/{segment-direct-edit,segment-edit,
-# symmetric-edit,numeric-edit}.play, whose renders land in build/ (the sessions name ../build/ from
-# examples/), and copies each tool's before, mid-drag and after pictures into docs/.
+# symmetric-edit,numeric-edit,arc-edit,stretch}.play, whose renders land in build/ (the sessions name ../build/
+# from examples/), and copies each tool's before, mid-drag and after pictures into docs/.
 # Usage: scripts/segment-pictures.sh [BUILD-DIR] (default build/, built first with the default preset when it is).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,10 +12,10 @@ if [ "$build" = build ] || [ "$build" = "$PWD/build" ]; then
 fi
 # The sessions render into build/ whichever program plays them; a render does not make its folder.
 mkdir -p build
-for session in segment-direct-edit segment-edit symmetric-edit numeric-edit; do
+for session in segment-direct-edit segment-edit symmetric-edit numeric-edit arc-edit stretch; do
   "$build/curvicraft" play "examples/$session.play" >/dev/null
   for picture in before drag after; do
     cp "build/$session-$picture.png" "docs/$session-$picture.png"
   done
 done
-ls -l docs/segment-*-*.png docs/symmetric-edit-*.png docs/numeric-edit-*.png
+ls -l docs/segment-*-*.png docs/symmetric-edit-*.png docs/numeric-edit-*.png docs/arc-edit-*.png docs/stretch-*.png
