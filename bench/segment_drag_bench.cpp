@@ -1,11 +1,14 @@
-// Drag steps of the segment tools as the host delivers them, on a path of 32,767 anchors (the host's limit;
-// a drag adds none): each step is one "AI Mouse Drag" through PluginMain (cursor, revert to the press's
-// state, hit test, the curve or handle edit, feedback), timed one by one.
+// Drag steps of the segment tools as the host delivers them, on a path of 32,767 anchors (the host's limit)
+// less the anchors a drag step adds (Stretch 3, the others none): each step is one "AI Mouse Drag" through
+// PluginMain (cursor, revert to the press's state, hit test, the edit, feedback), timed one by one.
 //
 // Segment Direct Edit, Segment Edit and Symmetric Edit drag the first curve of the path. Numeric Edit has
 // no drag edit (its work is done at mouse-down, and a drag only keeps the hit anchor selected), so its row
 // times a click instead: mouse-down on a handle plus mouse-up, which shows every handle of the path (each
 // also timed alone). Each click is undone, untimed, so that every click does the same work.
+//
+// Arc Edit drags the smooth anchor 1, rebuilding its two curves as arcs. Stretch drags from the middle of the
+// first curve, pulling a bump of the default width 20 out of it: the path of 32,764 anchors gets 3 more.
 //
 // The floor is one copy of the path's segments out of the host (GetPathSegments of all anchors), measured
 // in the same run. Times are the thread's CPU time, so that other work on a shared machine does not count;
@@ -21,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -64,18 +68,22 @@ struct ToolFigures {
 
 // In the order of the tools' table.
 const char* const kTools[] = {"Segment Direct Edit tool", "Segment Edit tool", "Symmetric Edit tool",
-                              "Numeric Edit tool"};
+                              "Numeric Edit tool", "Arc Edit tool", "Stretch tool"};
 std::map<int, ToolFigures> gResults;
 
 // The grabbed curve runs from anchor 0 (0, 100) to the smooth anchor 1 (100, 100), bulging up to y = 122.5
 // at t = 0.5; anchor 1's out handle is at (130, 70). Then a zigzag row of anchors below y = 0 back to
 // x = 0, anchors in all. Closed and wholly selected.
-minihost::ObjectId addPath(minihost::Document& doc, int anchors)
+constexpr CCPathSegment kFirst{{0, 100}, {0, 100}, {30, 130}, 1};
+constexpr CCPathSegment kSecond{{100, 100}, {70, 130}, {130, 70}, 0};
+
+minihost::ObjectId addPath(minihost::Document& doc, int anchors, const CCPathSegment& first = kFirst,
+                           const CCPathSegment& second = kSecond)
 {
     const minihost::ObjectId id = doc.create(kCCPathArt, kCCPlaceInsideOnTop, 0);
     minihost::Art* art = doc.edit(id);
-    art->segments.push_back(CCPathSegment{{0, 100}, {0, 100}, {30, 130}, 1});
-    art->segments.push_back(CCPathSegment{{100, 100}, {70, 130}, {130, 70}, 0});
+    art->segments.push_back(first);
+    art->segments.push_back(second);
     const int row = anchors - 2;
     for (int i = 0; i < row; ++i) {
         const double x = 150 - 150.0 * i / (row - 1), y = (i % 2 == 0) ? -10 : -20;
@@ -89,6 +97,7 @@ minihost::ObjectId addPath(minihost::Document& doc, int anchors)
 
 constexpr CCRealPoint kOnCurve{50, 122.5}; // t = 0.5 of the grabbed curve
 constexpr CCRealPoint kOnHandle{130, 70};  // anchor 1's out handle
+constexpr CCRealPoint kOnAnchor{100, 100}; // anchor 1
 
 // A host with the plug-in started, the path in its document and the tool selected.
 struct Setup {
@@ -97,13 +106,14 @@ struct Setup {
     minihost::ObjectId path{};
     double floor = 0; // median microseconds of one copy of the path's segments
 
-    bool start(const char* tool)
+    bool start(const char* tool, int anchors = kAnchors, const CCPathSegment& first = kFirst,
+               const CCPathSegment& second = kSecond)
     {
         host.setOutput([](const std::string&) {});
         auto document = std::make_unique<minihost::Document>();
         document->addLayer("Layer 1");
         doc = document.get();
-        path = addPath(*doc, kAnchors);
+        path = addPath(*doc, anchors, first, second);
         host.setDocument(std::move(document));
         if (host.loadPlugin() != kCCNoErr || host.startup() != kCCNoErr ||
             host.selectTool(host.findTool(tool)) != kCCNoErr)
@@ -112,12 +122,12 @@ struct Setup {
         // The floor: one copy of the path's segments through the host's path suite.
         const CCPathSuite* paths = nullptr;
         host.basicSuite()->AcquireSuite(kCCPathSuite, kCCPathSuiteVersion, reinterpret_cast<const void**>(&paths));
-        std::vector<CCPathSegment> copy(static_cast<std::size_t>(kAnchors));
+        std::vector<CCPathSegment> copy(static_cast<std::size_t>(anchors));
         const CCArtHandle handle = minihost::toHandle(path);
         std::vector<double> samples;
         for (int i = 0; i < 200; ++i) {
             samples.push_back(timed([&] {
-                                  paths->GetPathSegments(handle, 0, static_cast<std::int16_t>(kAnchors), copy.data());
+                                  paths->GetPathSegments(handle, 0, static_cast<std::int16_t>(anchors), copy.data());
                                   benchmark::DoNotOptimize(copy.data());
                               }).first);
         }
@@ -213,10 +223,63 @@ void BM_NumericEditClick(benchmark::State& state)
 // A click costs about a second here: fewer samples.
 BENCHMARK(BM_NumericEditClick)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
+// The later segment tools: a press on an anchor or a curve of a path that the tool's drag step brings to
+// kAnchors anchors, then drag steps alternating between two pointer positions, each rebuilding from the
+// press's state.
+struct DragCase {
+    int tool;                        // index in kTools
+    int added;                       // anchors a drag step adds to the path
+    CCPathSegment first, second;     // the path's first two anchors
+    CCRealPoint press, at[2];        // pointer at the press and at alternate drag steps
+    bool (*edited)(const std::vector<CCPathSegment>&); // the path after the last step, as the tool leaves it
+};
+
+const DragCase kDragCases[] = {
+    // Arc Edit: anchor 1 moved up to y = 150 (the last step) with its curves rebuilt.
+    {4, 0, kFirst, kSecond, kOnAnchor, {{100, 140}, {100, 150}},
+     [](const std::vector<CCPathSegment>& s) {
+         return s.size() == kAnchors && s[1].anchor.y == 150 && s[0].out.x != kFirst.out.x;
+     }},
+    // Stretch: feet 10 along the curve on either side of its middle, the apex at the pointer.
+    {5, 3, kFirst, kSecond, kOnCurve, {{50, 140}, {50, 150}},
+     [](const std::vector<CCPathSegment>& s) {
+         return s.size() == kAnchors && s[2].anchor.x == 50 && s[2].anchor.y == 150;
+     }},
+};
+
+void BM_SegmentToolDragStepLater(benchmark::State& state)
+{
+    const DragCase& c = kDragCases[state.range(0)];
+    Setup setup;
+    if (!setup.start(kTools[c.tool], kAnchors - c.added, c.first, c.second)) {
+        state.SkipWithError("the plug-in did not start");
+        return;
+    }
+    setup.host.mouseDown(c.press);
+    std::vector<double> samples, wallSamples;
+    int step = 0;
+    CCRealPoint cursor = c.press;
+    for (auto _ : state) {
+        cursor = c.at[step++ % 2];
+        const auto [cpu, wall] = timed([&] { setup.host.mouseDrag(cursor); });
+        samples.push_back(cpu);
+        wallSamples.push_back(wall);
+    }
+    const bool edited = c.edited(setup.doc->get(setup.path)->segments);
+    setup.host.mouseUp(cursor);
+    report(state, c.tool, samples, wallSamples, setup.floor, edited);
+}
+
+BENCHMARK(BM_SegmentToolDragStepLater)
+    ->DenseRange(0, static_cast<int>(std::size(kDragCases)) - 1)
+    ->ArgName("case")
+    ->Iterations(400)
+    ->Unit(benchmark::kMicrosecond);
+
 void printSummary()
 {
-    std::printf("\nSegment tools on a path of %d anchors (microseconds of CPU time; wall = wall-clock median;\n"
-                "floor = one copy of the path out of the host; ratio = median / floor)\n",
+    std::printf("\nSegment tools on a path of %d anchors after the step (microseconds of CPU time; wall = wall-clock\n"
+                "median; floor = one copy of the path out of the host before the step; ratio = median / floor)\n",
                 kAnchors);
     std::printf("%-26s %-18s %11s %11s %11s %9s %9s\n", "tool", "timed", "median", "p99", "wall", "floor", "ratio");
     for (const auto& [tool, f] : gResults)
