@@ -10,8 +10,7 @@ bool reshaped(const Art* before, const Art* now)
 {
     if (!before || !now)
         return before != now;
-    if (before->type != now->type || before->closed != now->closed ||
-        before->segments.size() != now->segments.size())
+    if (before->type != now->type || before->closed != now->closed || before->segments.size() != now->segments.size())
         return true;
     for (std::size_t i = 0; i < now->segments.size(); ++i) {
         const CCPathSegment &a = before->segments[i], &b = now->segments[i];
@@ -151,7 +150,7 @@ void UndoJournal::revertOpen()
     for (auto& [id, layer] : open_->layers)
         doc_.restoreLayer(layer);
     applying_ = false;
-    doc_.dropPendingCounts(); // they were about changes that are now undone
+    doc_.dropPendingCounts();   // they were about changes that are now undone
     doc_.dropEffectsToUpdate(); // the start of the transaction had its effects up to date
     open_->before.clear();
     open_->layers.clear();

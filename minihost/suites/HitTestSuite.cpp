@@ -1,9 +1,9 @@
 // Hit testing at a document point with a tolerance of a few view pixels at the current zoom; the rules
 // are hitTestDocument's. The document's index hands over only the paths near the point; snapping inside a
 // tool press passes over the objects the press has reshaped.
+#include "DocumentHitTest.h"
 #include "SuiteSupport_p.h"
 #include "Suites_p.h"
-#include "DocumentHitTest.h"
 #include "UndoJournal.h"
 
 #include <algorithm>

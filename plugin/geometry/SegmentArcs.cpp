@@ -66,8 +66,8 @@ bool continues(const RealPoint& anchor, const RealPoint& incoming, const RealPoi
 
 // Writes the arc's handles and the anchors' corner flags: an anchor stays smooth only where its tangent came
 // from its own far handle and the new handle continues it.
-bool placeArc(std::span<PathSegment> path, const ArcWindow& w, const Tangent& ta, const Tangent& tb,
-              const RealPoint& x, bool inverse)
+bool placeArc(std::span<PathSegment> path, const ArcWindow& w, const Tangent& ta, const Tangent& tb, const RealPoint& x,
+              bool inverse)
 {
     PathSegment a = path[w.start], b = path[w.end];
     setQuarterEllipseHandles(a, b, x, inverse);
@@ -185,8 +185,7 @@ bool ovalizeSemi(PathSegment& a, PathSegment& b, const RealPoint& displacement, 
     n.out = addPoints(n.anchor, scaled(h, kQuarterArcHandle));
     n.in = subtractPoints(n.anchor, scaled(h, kQuarterArcHandle));
     n.corner = kSmoothAnchor;
-    if (!std::isfinite(k) || !finitePoint(na.out) || !finitePoint(nb.in) || !finitePoint(n.out) ||
-        !finitePoint(n.in))
+    if (!std::isfinite(k) || !finitePoint(na.out) || !finitePoint(nb.in) || !finitePoint(n.out) || !finitePoint(n.in))
         return false;
     na.corner = kCornerAnchor;
     nb.corner = kCornerAnchor;

@@ -18,10 +18,16 @@ namespace {
 // Ratios beyond the panel's ranges are brought into them.
 constexpr Field<EllipseSegSettings> kEllipseSegFields[] = {
     {.tag = "ope_style", .kind = FieldKind::Integer, .slot = member<&EllipseSegSettings::opeStyle>(), .initial = 0},
-    {.tag = "snap_height_ratio", .kind = FieldKind::Percent, .slot = member<&EllipseSegSettings::snapHeightRatio>(),
-     .limits = FieldLimits{0, 4000}, .initial = 20},
-    {.tag = "fixed_height_ratio", .kind = FieldKind::Percent,
-     .slot = member<&EllipseSegSettings::fixedHeightRatio>(), .limits = FieldLimits{-4000, 4000}, .initial = 100},
+    {.tag = "snap_height_ratio",
+     .kind = FieldKind::Percent,
+     .slot = member<&EllipseSegSettings::snapHeightRatio>(),
+     .limits = FieldLimits{0, 4000},
+     .initial = 20},
+    {.tag = "fixed_height_ratio",
+     .kind = FieldKind::Percent,
+     .slot = member<&EllipseSegSettings::fixedHeightRatio>(),
+     .limits = FieldLimits{-4000, 4000},
+     .initial = 100},
 };
 static_assert(fieldsAreConsistent<EllipseSegSettings>(kEllipseSegFields));
 
@@ -100,16 +106,14 @@ CCErr EllipseSegCtrlr::writeParams(SettingsWriter& stream)
 CCErr EllipseSegCtrlr::readParams(std::string text)
 {
     CurvicraftGlobals* g = globals();
-    readFieldParams<EllipseSegSettings>(text, kEllipseSegFields, g->ellipseSeg, g->unitsIndex,
-                                        OutOfLimits::Clamped);
+    readFieldParams<EllipseSegSettings>(text, kEllipseSegFields, g->ellipseSeg, g->unitsIndex, OutOfLimits::Clamped);
     return 1;
 }
 
 CCErr EllipseSegCtrlr::currentInfo(std::string& info)
 {
     char number[64] = {};
-    if (CCErr err = sUser->NumberToString(globals()->ellipseSeg.lastRatio * 100, kInfoPrecision, number,
-                                          sizeof number))
+    if (CCErr err = sUser->NumberToString(globals()->ellipseSeg.lastRatio * 100, kInfoPrecision, number, sizeof number))
         return err;
     number[sizeof number - 1] = 0;
     info = number;

@@ -92,8 +92,7 @@ CCErr linerizeMouseDrag(CCToolMessage* message, StraightAxis toolAxis)
         std::int16_t count = 0;
         err = sPath->GetPathSegmentCount(hit.path, &count);
         if (err == kCCNoErr && hit.segmentIndex >= 0 && hit.segmentIndex < count)
-            err = alignSegmentToPointAxis(hit.path, hit.segmentIndex, axis == StraightAxis::Vertical,
-                                          g->currentPoint);
+            err = alignSegmentToPointAxis(hit.path, hit.segmentIndex, axis == StraightAxis::Vertical, g->currentPoint);
     }
     if (err != kCCNoErr)
         return err;

@@ -78,10 +78,16 @@ TEST(Straighten, MovesTheAnchorsAcrossTheAxisOnly)
         PathSegment s, e;
     };
     const Case cases[] = {
-        {"horizontal through y 20: outer handles keep their offsets", StraightAxis::Horizontal, {30, 20},
-         {{0, 20}, {-10, 25}, {0, 20}, kCornerAnchor}, {{100, 20}, {100, 20}, {110, 30}, kCornerAnchor}},
-        {"vertical through x 30", StraightAxis::Vertical, {30, 20},
-         {{30, 0}, {20, 5}, {30, 0}, kCornerAnchor}, {{30, 50}, {30, 50}, {40, 60}, kCornerAnchor}},
+        {"horizontal through y 20: outer handles keep their offsets",
+         StraightAxis::Horizontal,
+         {30, 20},
+         {{0, 20}, {-10, 25}, {0, 20}, kCornerAnchor},
+         {{100, 20}, {100, 20}, {110, 30}, kCornerAnchor}},
+        {"vertical through x 30",
+         StraightAxis::Vertical,
+         {30, 20},
+         {{30, 0}, {20, 5}, {30, 0}, kCornerAnchor},
+         {{30, 50}, {30, 50}, {40, 60}, kCornerAnchor}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,12 +135,10 @@ TEST(ArcWindow, NeighboursAroundTheCurve)
         ArcWindow window;
     };
     const Case cases[] = {
-        {6, true, 0, true, {4, 5, 0, 1}},   {6, true, 1, true, {5, 0, 1, 2}},
-        {6, true, 5, true, {3, 4, 5, 0}},   {6, false, 3, true, {1, 2, 3, 4}},
-        {6, false, 2, true, {0, 1, 2, 3}},  {6, false, 4, true, {2, 3, 4, 5}},
-        {6, false, 1, false, {}},           {6, false, 5, false, {}},
-        {6, false, 0, false, {}},           {3, true, 1, false, {}},
-        {4, true, 2, true, {0, 1, 2, 3}},   {6, true, 6, false, {}},
+        {6, true, 0, true, {4, 5, 0, 1}},  {6, true, 1, true, {5, 0, 1, 2}},  {6, true, 5, true, {3, 4, 5, 0}},
+        {6, false, 3, true, {1, 2, 3, 4}}, {6, false, 2, true, {0, 1, 2, 3}}, {6, false, 4, true, {2, 3, 4, 5}},
+        {6, false, 1, false, {}},          {6, false, 5, false, {}},          {6, false, 0, false, {}},
+        {3, true, 1, false, {}},           {4, true, 2, true, {0, 1, 2, 3}},  {6, true, 6, false, {}},
         {6, true, -1, false, {}},
     };
     for (const Case& c : cases) {
@@ -301,13 +305,12 @@ TEST(ParallelogramOvalization, Refusals)
         bool done;
     };
     const Case cases[] = {
-        {100, 50, 1, false},    // the foot is A itself
-        {100.9, 50, 1, false},  // within 1 unit
-        {101.1, 50, 1, true},
-        {100.9, 500, 1, false}, // within 1 unit, however wide the shape
-        {100.2, 3, 1, false},   // within a tenth of the 3 between the tangents
-        {100.4, 3, 1, true},    // a small shape still ovalizes beyond that tenth
-        {105, 30, 0.01, true},  // scaled to 0.01: the foot 0.05 from A, the tangents 0.3 apart
+        {100, 50, 1, false},                           // the foot is A itself
+        {100.9, 50, 1, false},                         // within 1 unit
+        {101.1, 50, 1, true},  {100.9, 500, 1, false}, // within 1 unit, however wide the shape
+        {100.2, 3, 1, false},                          // within a tenth of the 3 between the tangents
+        {100.4, 3, 1, true},                           // a small shape still ovalizes beyond that tenth
+        {105, 30, 0.01, true},                         // scaled to 0.01: the foot 0.05 from A, the tangents 0.3 apart
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.bx << " " << c.h << " scale " << c.scale);
@@ -331,8 +334,8 @@ TEST(SemiOvalization, EveryHalfEllipseKeepsToItsEllipse)
     for (const Size& size : sizes)
         for (double turn : turns)
             for (double k : ratios) {
-                const std::string what = "half " + testing::PrintToString(size.half) + " turn " +
-                                         std::to_string(turn) + " k " + std::to_string(k);
+                const std::string what = "half " + testing::PrintToString(size.half) + " turn " + std::to_string(turn) +
+                                         " k " + std::to_string(k);
                 const RealPoint dir = polarPoint(1, turn * kDeg), left{-dir.y, dir.x};
                 PathSegment a{size.from, size.from, size.from, kSmoothAnchor};
                 const RealPoint bAnchor = at(size.from, 2 * size.half, dir);

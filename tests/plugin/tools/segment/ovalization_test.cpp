@@ -271,10 +271,11 @@ TEST_F(Ovalization, SemiOvalizationPanel)
     EXPECT_EQ(high.text(), "<snap_height_ratio>4000</snap_height_ratio><fixed_height_ratio>4000</fixed_height_ratio>");
     EXPECT_EQ(params(), "<ope_style>0</ope_style><snap_height_ratio>20</snap_height_ratio>"
                         "<fixed_height_ratio>100</fixed_height_ratio><curr_info>0 %</curr_info>");
-    EXPECT_EQ(ctrlr->readParams("<payload><tool_index>9</tool_index><ope_style>2</ope_style>"
-                                "<snap_height_ratio>12.5</snap_height_ratio><fixed_height_ratio>-150</fixed_height_ratio>"
-                                "<extra>1</extra></payload>"),
-              1);
+    EXPECT_EQ(
+        ctrlr->readParams("<payload><tool_index>9</tool_index><ope_style>2</ope_style>"
+                          "<snap_height_ratio>12.5</snap_height_ratio><fixed_height_ratio>-150</fixed_height_ratio>"
+                          "<extra>1</extra></payload>"),
+        1);
     EXPECT_EQ(semi().opeStyle, 2);
     EXPECT_DOUBLE_EQ(semi().snapHeightRatio, 0.125);
     EXPECT_DOUBLE_EQ(semi().fixedHeightRatio, -1.5);

@@ -37,8 +37,10 @@ class Straighteners : public SegmentToolTest {
         EXPECT_TRUE(pointsEqual(s[1].out, s[1].anchor)) << "the curve's handles retract";
         EXPECT_TRUE(pointsEqual(s[2].in, s[2].anchor));
         // The outer handles moved with their anchors.
-        const RealPoint in1 = subtractPoints(s[1].in, s[1].anchor), was1 = subtractPoints(before[1].in, before[1].anchor);
-        const RealPoint out2 = subtractPoints(s[2].out, s[2].anchor), was2 = subtractPoints(before[2].out, before[2].anchor);
+        const RealPoint in1 = subtractPoints(s[1].in, s[1].anchor),
+                        was1 = subtractPoints(before[1].in, before[1].anchor);
+        const RealPoint out2 = subtractPoints(s[2].out, s[2].anchor),
+                        was2 = subtractPoints(before[2].out, before[2].anchor);
         expectPoint(in1, was1, "anchor 1's in handle keeps its offset", 1e-12);
         expectPoint(out2, was2, "anchor 2's out handle keeps its offset", 1e-12);
     }
