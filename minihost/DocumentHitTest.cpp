@@ -30,8 +30,9 @@ CCBezier curve(const CCPathSegment& from, const CCPathSegment& to)
 
 class HitScan {
   public:
-    HitScan(const Document& doc, CCRealPoint p, int32_t request, double tol)
-        : doc_(doc), p_(p), request_(request), tol_(tol), tol2_(tol * tol)
+    HitScan(const Document& doc, CCRealPoint p, int32_t request, double tol,
+            const std::unordered_set<ObjectId>* passOver)
+        : doc_(doc), p_(p), request_(request), tol_(tol), tol2_(tol * tol), passOver_(passOver)
     {
     }
 
@@ -48,7 +49,7 @@ class HitScan {
                 continue;
             bool isLocked = lockedAbove || (a->attrs & kCCArtLocked);
             if (a->type == kCCPathArt) {
-                if ((!isLocked || request_ == kCCHitSnapPoints) && testPath(*a, hit))
+                if ((!isLocked || request_ == kCCHitSnapPoints) && !passedOver(a->id) && testPath(*a, hit))
                     return true;
                 continue;
             }
@@ -64,6 +65,8 @@ class HitScan {
     bool indexed(ObjectId root, CCHitData& hit)
     {
         for (ObjectId id : doc_.pathsNear(p_, tol_)) {
+            if (passedOver(id))
+                continue;
             const Art* path = doc_.get(id);
             bool under = root == 0, hidden = false, locked = false;
             const Art* top = path;
@@ -89,6 +92,8 @@ class HitScan {
     }
 
   private:
+    bool passedOver(ObjectId id) const { return passOver_ && passOver_->count(id) != 0; }
+
     // The path's box (the index's copy when known) rejects it cheaply; otherwise one pass over the anchors
     // gathers the nearest anchor, handle and curve point within the tolerance, and the part is chosen by
     // rank. Curves far from p are passed over by the box of their control points.
@@ -226,6 +231,7 @@ class HitScan {
     CCRealPoint p_;
     int32_t request_;
     double tol_, tol2_;
+    const std::unordered_set<ObjectId>* passOver_;
 };
 
 } // namespace
@@ -237,9 +243,9 @@ CCErr searchDocument(HitScan& scan, const Document& doc, ObjectId art, CCHitData
 } // namespace
 
 CCErr hitTestDocument(const Document& doc, ObjectId art, const CCRealPoint& p, int32_t request, double tol,
-                      CCHitData& hit, HitSearch search)
+                      CCHitData& hit, HitSearch search, const std::unordered_set<ObjectId>* passOver)
 {
-    HitScan scan(doc, p, request, tol);
+    HitScan scan(doc, p, request, tol, passOver);
     if (CCErr err = searchDocument(scan, doc, art, hit, search))
         return err;
     if (hit.hit || !scan.searchesHandles())

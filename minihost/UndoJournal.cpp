@@ -2,6 +2,27 @@
 
 namespace minihost {
 
+namespace {
+
+// Whether an object's recorded state and its state now differ in what can be seen of its shape. A null state
+// is an object that does not exist.
+bool reshaped(const Art* before, const Art* now)
+{
+    if (!before || !now)
+        return before != now;
+    if (before->type != now->type || before->closed != now->closed || before->segments.size() != now->segments.size())
+        return true;
+    for (std::size_t i = 0; i < now->segments.size(); ++i) {
+        const CCPathSegment &a = before->segments[i], &b = now->segments[i];
+        if (a.anchor.x != b.anchor.x || a.anchor.y != b.anchor.y || a.in.x != b.in.x || a.in.y != b.in.y ||
+            a.out.x != b.out.x || a.out.y != b.out.y)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 UndoJournal::UndoJournal(Document& doc) : doc_(doc)
 {
     doc_.setObserver(this);
@@ -20,6 +41,7 @@ void UndoJournal::begin(const std::string& name)
     doc_.settleSelectionCounts(); // so that the transaction starts from a settled document
     open_.emplace();
     open_->name = name;
+    reshapedBeforeRevert_.clear();
 }
 
 void UndoJournal::commit()
@@ -32,12 +54,23 @@ void UndoJournal::commit()
         redo_.clear();
     }
     open_.reset();
+    reshapedBeforeRevert_.clear();
 }
 
 void UndoJournal::rename(const std::string& name)
 {
     if (open_)
         open_->name = name;
+}
+
+std::unordered_set<ObjectId> UndoJournal::reshapedSinceBegin() const
+{
+    std::unordered_set<ObjectId> all = reshapedBeforeRevert_;
+    if (open_)
+        for (const auto& [id, before] : open_->before)
+            if (reshaped(before.get(), doc_.get(id)))
+                all.insert(id);
+    return all;
 }
 
 std::size_t UndoJournal::touchedInOpen() const
@@ -103,6 +136,9 @@ void UndoJournal::revertOpen()
 {
     if (!open_)
         return;
+    for (const auto& [id, before] : open_->before)
+        if (reshaped(before.get(), doc_.get(id)))
+            reshapedBeforeRevert_.insert(id);
     // The open transaction's states move straight into the document: nothing is copied.
     applying_ = true;
     for (auto& [id, state] : open_->before) {
@@ -114,7 +150,7 @@ void UndoJournal::revertOpen()
     for (auto& [id, layer] : open_->layers)
         doc_.restoreLayer(layer);
     applying_ = false;
-    doc_.dropPendingCounts(); // they were about changes that are now undone
+    doc_.dropPendingCounts();   // they were about changes that are now undone
     doc_.dropEffectsToUpdate(); // the start of the transaction had its effects up to date
     open_->before.clear();
     open_->layers.clear();

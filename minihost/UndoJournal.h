@@ -5,6 +5,10 @@
 // object did not exist yet). Reverting puts those states back, so it costs what the transaction touched,
 // never what the document holds. Objects created inside a reverted transaction are gone: their handles are
 // stale.
+//
+// The journal also tells which objects the open transaction has reshaped since it began, across its reverts:
+// a tool press reverts each drag step, and the objects it keeps rebuilding are still the ones it is editing
+// (the host's snapping passes over them). Objects only relinked, recounted or reselected are not reshaped.
 #pragma once
 
 #include "Document.h"
@@ -13,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace minihost {
@@ -27,6 +32,9 @@ public:
     void revertOpen();     // back to the open transaction's start; it stays open
     bool inTransaction() const { return open_.has_value(); }
     std::size_t touchedInOpen() const; // objects the open transaction touched
+    // Objects whose type, closed flag or segments the open transaction has changed, and objects it created or
+    // disposed of, since it began, including changes it has since reverted; empty outside a transaction.
+    std::unordered_set<ObjectId> reshapedSinceBegin() const;
 
     void rename(const std::string& name); // the open transaction's name, as Edit > Undo shows it
 
@@ -56,6 +64,7 @@ private:
     Document& doc_;
     std::optional<Transaction> open_;
     std::vector<Transaction> undo_, redo_;
+    std::unordered_set<ObjectId> reshapedBeforeRevert_; // reshaped in the open transaction, then reverted
     bool applying_ = false;
 };
 

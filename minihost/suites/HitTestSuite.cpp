@@ -1,8 +1,10 @@
 // Hit testing at a document point with a tolerance of a few view pixels at the current zoom; the rules
-// are hitTestDocument's. The document's index hands over only the paths near the point.
+// are hitTestDocument's. The document's index hands over only the paths near the point; snapping inside a
+// tool press passes over the objects the press has reshaped.
+#include "DocumentHitTest.h"
 #include "SuiteSupport_p.h"
 #include "Suites_p.h"
-#include "DocumentHitTest.h"
+#include "UndoJournal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +34,14 @@ CCErr HitTest(CCArtHandle art, const CCRealPoint* point, int32_t request, CCHitD
     hit->segment = -1;
     hit->point = p;
     double tol = host->hitTolerance / Host::current()->zoom();
-    return guarded([&] { return hitTestDocument(*doc, fromHandle(art), p, request, tol, *hit); });
+    // Snapping inside a tool press passes over what the press is editing (see DocumentHitTest.h).
+    const bool snapInPress = request == kCCHitSnapPoints && host->pressing && host->journal;
+    return guarded([&] {
+        const std::unordered_set<ObjectId> passOver =
+            snapInPress ? host->journal->reshapedSinceBegin() : std::unordered_set<ObjectId>{};
+        return hitTestDocument(*doc, fromHandle(art), p, request, tol, *hit, HitSearch::indexed,
+                               passOver.empty() ? nullptr : &passOver);
+    });
 }
 
 CCErr GetTolerance(double* pixels)

@@ -252,4 +252,36 @@ void setHandleNumerically(PathSegment& anchor, bool outHandle, bool fixedLength,
     anchor.corner = kCornerAnchor;
 }
 
+namespace {
+
+// A handle coordinate on its anchor's stays exactly on it; any other keeps its offset.
+double followAnchor(double handle, double oldAnchor, double newAnchor)
+{
+    return handle == oldAnchor ? newAnchor : handle + (newAnchor - oldAnchor);
+}
+
+} // namespace
+
+bool straightenCurve(PathSegment& s, PathSegment& e, StraightAxis axis, const RealPoint& through)
+{
+    if (axis == StraightAxis::Horizontal) {
+        if (s.anchor.x == e.anchor.x)
+            return false;
+        s.in.y = followAnchor(s.in.y, s.anchor.y, through.y);
+        e.out.y = followAnchor(e.out.y, e.anchor.y, through.y);
+        s.anchor.y = e.anchor.y = through.y;
+    } else {
+        if (s.anchor.y == e.anchor.y)
+            return false;
+        s.in.x = followAnchor(s.in.x, s.anchor.x, through.x);
+        e.out.x = followAnchor(e.out.x, e.anchor.x, through.x);
+        s.anchor.x = e.anchor.x = through.x;
+    }
+    s.out = s.anchor;
+    e.in = e.anchor;
+    s.corner = kCornerAnchor;
+    e.corner = kCornerAnchor;
+    return true;
+}
+
 } // namespace curvicraft

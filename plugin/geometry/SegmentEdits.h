@@ -83,4 +83,17 @@ SymmetricMeasure measureSymmetricSide(const PathSegment& a, const PathSegment& b
 void setHandleNumerically(PathSegment& anchor, bool outHandle, bool fixedLength, double length, bool fixedDirection,
                           double direction);
 
+// The two straighteners' axes.
+enum class StraightAxis : int {
+    Horizontal, // the line runs along x: both anchors take the y of the point it goes through
+    Vertical,   // along y: both anchors take its x
+};
+
+// Turns the curve from s to e into a straight line along the axis through `through`: both anchors move
+// across the axis onto it, their outer handles (s.in, e.out) moving with them (a retracted one stays
+// exactly on its anchor), the curve's own handles retract and both anchors become corners. False, with
+// nothing changed, when the anchors already share the coordinate along the axis (x for a horizontal line):
+// the line would have no length.
+bool straightenCurve(PathSegment& s, PathSegment& e, StraightAxis axis, const RealPoint& through);
+
 } // namespace curvicraft

@@ -15,6 +15,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 using namespace minihost;
@@ -235,9 +236,17 @@ void expectSameHits(RandomDocument& r, int probes, const std::string& when)
         double tol = tolerances[r.pick(6)];
         int32_t request = requests[r.pick(3)];
         ObjectId in = r.chance(0.2) ? r.anyOf(r.all(true)) : 0;
+        // Sometimes a few objects are passed over, as snapping inside a press does.
+        std::unordered_set<ObjectId> passOver;
+        if (r.chance(0.3))
+            for (int k = 0; k < 3; ++k)
+                if (ObjectId id = r.anyOf(r.all()))
+                    passOver.insert(id);
+        const std::unordered_set<ObjectId>* skip = passOver.empty() ? nullptr : &passOver;
         CCHitData indexed = emptyHit(p), scanned = emptyHit(p);
-        ASSERT_EQ(hitTestDocument(r.doc, in, p, request, tol, indexed, HitSearch::indexed),
-                  hitTestDocument(r.doc, in, p, request, tol, scanned, HitSearch::scan));
+        ASSERT_EQ(hitTestDocument(r.doc, in, p, request, tol, indexed, HitSearch::indexed, skip),
+                  hitTestDocument(r.doc, in, p, request, tol, scanned, HitSearch::scan, skip));
+        ASSERT_TRUE(!indexed.hit || passOver.count(fromHandle(indexed.art)) == 0) << "a passed-over path was hit";
         ASSERT_TRUE(sameHit(indexed, scanned))
             << when << ": at (" << p.x << ", " << p.y << ") tol " << tol << " request " << request << " in " << in
             << "\n indexed: " << describe(indexed) << "\n scanned: " << describe(scanned);

@@ -280,6 +280,7 @@ struct ToolHost : ::testing::Test {
     const CCToolSuite* sTool = acquire<CCToolSuite>(host, kCCToolSuite, kCCToolSuiteVersion);
     const CCUndoSuite* sUndo = acquire<CCUndoSuite>(host, kCCUndoSuite, kCCUndoSuiteVersion);
     const CCAnnotatorSuite* sAnnotator = acquire<CCAnnotatorSuite>(host, kCCAnnotatorSuite, kCCAnnotatorSuiteVersion);
+    const CCHitTestSuite* sHits = acquire<CCHitTestSuite>(host, kCCHitTestSuite, kCCHitTestSuiteVersion);
     ObjectId square = 0;
 
     void SetUp() override
@@ -413,6 +414,40 @@ TEST_F(ToolHost, OnePressIsOneUndoStep)
     EXPECT_EQ(anchor(1).x, 130);
     EXPECT_EQ(objects(), before);
     EXPECT_EQ(sUndo->UndoChanges(), kCCCantErr) << "outside the host's messages there is nothing to revert";
+}
+
+// Snapping inside a press passes over the objects the press has changed, across its reverts: once a drag
+// step has reverted, the square is back in its press-time shape, which is no longer what the user sees. Other
+// objects still snap, the tool request still finds everything, and after the release the square snaps again.
+TEST_F(ToolHost, SnappingPassesOverWhatThePressEdits)
+{
+    Document& doc = host.document();
+    const ObjectId other = doc.create(kCCPathArt, kCCPlaceInsideOnTop, 0);
+    doc.edit(other)->segments = kerneltest::parsePath("M 200,0 L 300,0").segments;
+    doc.edit(other)->selection.assign(2, 0);
+    auto hitAt = [&](double x, double y, int32_t request = kCCHitSnapPoints) {
+        CCHitData h{};
+        const CCRealPoint p{x, y};
+        EXPECT_EQ(sHits->HitTest(nullptr, &p, request, &h), kCCNoErr);
+        return h;
+    };
+    host.selectTool(host.findTool("Alpha tool"));
+    ASSERT_EQ(host.mouseDown({101, 1}), kCCNoErr);
+    EXPECT_EQ(hitAt(100, 0).art, toHandle(square)) << "the press has changed nothing yet";
+    ASSERT_EQ(host.mouseDrag({120, 10}), kCCNoErr);
+    EXPECT_EQ(hitAt(120, 10).hit, 0) << "neither the dragged anchor nor the press's new marker";
+    EXPECT_EQ(hitAt(0, 0).hit, 0) << "nor the square's other anchors";
+    EXPECT_EQ(hitAt(201, 1).art, toHandle(other)) << "the marker's insertion relinked it, but did not reshape it";
+    EXPECT_EQ(hitAt(201, 1).part, kCCHitAnchorPart);
+    EXPECT_EQ(hitAt(0, 0, kCCHitTool).art, toHandle(square)) << "the tool request sees every object";
+    ASSERT_EQ(sUndo->UndoChanges(), kCCNoErr);
+    EXPECT_EQ(hitAt(100, 0).hit, 0) << "reverted to the press-time shape, and still passed over";
+    EXPECT_EQ(hitAt(50, 50).hit, 0) << "its centre too";
+    EXPECT_EQ(hitAt(250, 2).part, kCCHitCurvePart) << "other objects' curves still snap";
+    ASSERT_EQ(host.mouseDrag({130, 20}), kCCNoErr);
+    ASSERT_EQ(host.mouseUp({130, 20}), kCCNoErr);
+    EXPECT_EQ(hitAt(0, 0).art, toHandle(square)) << "after the release";
+    EXPECT_EQ(hitAt(130, 20).art, toHandle(square));
 }
 
 TEST_F(ToolHost, LabelsFollowTheDragAndDrawingIsInViewPixels)

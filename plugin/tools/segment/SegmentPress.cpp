@@ -161,6 +161,27 @@ CCErr drawCurveFeedback(const PathSegment& a, const PathSegment& b)
     return sPath->SetPathSegments(polygon, 0, 4, segs);
 }
 
+CCErr dragToolPoint(const RealPoint& cursor, ArtHandle pressed, RealPoint& point)
+{
+    ToolHit at;
+    if (CCErr err = hitTestTool(cursor, at))
+        return err;
+    point = at.hit && at.path == pressed ? cursor : at.point;
+    return kCCNoErr;
+}
+
+CCErr snappedToolPoint(const RealPoint& cursor, ArtHandle pressed, RealPoint& point)
+{
+    if (CCErr err = dragToolPoint(cursor, pressed, point))
+        return err;
+    CCHitData snap{};
+    if (CCErr err = sHitTest->HitTest(nullptr, &cursor, kCCHitSnapPoints, &snap))
+        return err;
+    if (snap.hit && snap.art != pressed)
+        point = snap.point;
+    return kCCNoErr;
+}
+
 bool hitPathLive(const ToolHit& hit)
 {
     return hit.path != nullptr && sArt->ValidArt(hit.path);

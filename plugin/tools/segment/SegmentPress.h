@@ -46,6 +46,15 @@ CCErr drawCurveFeedback(const PathSegment& a, const PathSegment& b);
 // The pressed path still exists (a drag step reverts to the press's state, where it does).
 bool hitPathLive(const ToolHit& hit);
 
+// A drag step's point: the tool hit test's point at the cursor (request kind 8), which snaps to other paths'
+// anchors and curves but not to the pressed path. After the step's revert that path holds its press-time
+// shape, which the drag is replacing, so a hit on it leaves the cursor's own point.
+CCErr dragToolPoint(const RealPoint& cursor, ArtHandle pressed, RealPoint& point);
+
+// The same point, replaced by the point the host's snapping request (kind 3) finds at the cursor, when it
+// finds one on another object than the pressed path.
+CCErr snappedToolPoint(const RealPoint& cursor, ArtHandle pressed, RealPoint& point);
+
 // Whether a hit is on an anchor, a handle or a curve.
 inline bool isPathPart(HitPart part)
 {

@@ -1,11 +1,14 @@
-// The segment tools' table: one row per tool, read by the tool framework. Rows without a controller are
-// tools still to be built; they already carry what the framework does for them: the selection left at
-// mouse-up, the drag step of the tools that only keep the hit anchor selected, and the modifiers their
-// cursors announce.
+// The segment tools' table: one row per tool, read by the tool framework: besides each tool's controller and
+// handlers, what the framework does for it (the selection left at mouse-up, the drag step of a tool that only
+// keeps the hit anchor selected) and the modifiers its cursor announces.
 #include "tools/framework/ToolRow.h"
 #include "tools/segment/CircularSegsCtrlr.h"
 #include "tools/segment/EditSegCtrlr.h"
+#include "tools/segment/EllipseSegCtrlr.h"
 #include "tools/segment/FixDirLineCtrlr.h"
+#include "tools/segment/LinerizeSegCtrlr.h"
+#include "tools/segment/OvalizeSeg1Ctrlr.h"
+#include "tools/segment/OvalizeSeg2Ctrlr.h"
 #include "tools/segment/RoughenSegCtrlr.h"
 #include "tools/segment/SegmentTools.h"
 #include "tools/segment/SymmSegCtrlr.h"
@@ -56,15 +59,20 @@ constexpr ToolRow kSegmentTools[] = {
      .mouseUpStep = MouseUpStep::SelectHitAnchorOrCurve, .hitSelectionMode = arcEditSelection,
      .cursor = kOptionAlone},
     {.slot = kHorizontalStraightenerSlot, .title = "Horizontal Straightener tool", .iconId = 16066,
-     .darkIconId = 17066, .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
+     .darkIconId = 17066, .controller = makeToolCtrlr<LinerizeSegCtrlr>, .mouseDown = horizontalLinerizeMouseDown,
+     .drag = horizontalLinerizeMouseDrag, .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
     {.slot = kVerticalStraightenerSlot, .title = "Vertical Straightener tool", .iconId = 16067, .darkIconId = 17067,
-     .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
+     .controller = makeToolCtrlr<LinerizeSegCtrlr>, .mouseDown = verticalLinerizeMouseDown,
+     .drag = verticalLinerizeMouseDrag, .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
     {.slot = kConvertToArcSlot, .title = "Convert-to-Arc tool", .iconId = 16051, .darkIconId = 17051,
-     .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
+     .controller = makeToolCtrlr<OvalizeSeg1Ctrlr>, .mouseDown = convertToArcMouseDown,
+     .drag = convertToArcMouseDrag, .mouseUpStep = MouseUpStep::SelectAllAnchors, .cursor = kOptionAlone},
     {.slot = kParallelogramOvalizationSlot, .title = "Parallelogram Ovalization tool", .iconId = 16052,
-     .darkIconId = 17052, .mouseUpStep = MouseUpStep::SelectAllAnchors},
+     .darkIconId = 17052, .controller = makeToolCtrlr<OvalizeSeg2Ctrlr>, .mouseDown = parallelogramOvalizeMouseDown,
+     .drag = parallelogramOvalizeMouseDrag, .mouseUpStep = MouseUpStep::SelectAllAnchors},
     {.slot = kSemiOvalizationSlot, .title = "Semi Ovalization tool", .iconId = 16060, .darkIconId = 17060,
-     .panel = ToolPanelKind::Settings, .cursor = kOptionAlone},
+     .panel = ToolPanelKind::Settings, .controller = makeToolCtrlr<EllipseSegCtrlr>, .mouseDown = ellipseSegMouseDown,
+     .drag = ellipseSegMouseDrag, .mouseUp = ellipseSegMouseUp, .cursor = kOptionAlone},
     {.slot = kStretchSlot, .title = "Stretch tool", .iconId = 16065, .darkIconId = 17065,
      .panel = ToolPanelKind::Settings, .controller = makeToolCtrlr<RoughenSegCtrlr>,
      .mouseDown = roughenSegMouseDown, .drag = roughenSegMouseDrag, .mouseUp = roughenSegMouseUp},
