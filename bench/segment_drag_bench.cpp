@@ -9,6 +9,12 @@
 //
 // Arc Edit drags the smooth anchor 1, rebuilding its two curves as arcs. Stretch drags from the middle of the
 // first curve, pulling a bump of the default width 20 out of it: the path of 32,764 anchors gets 3 more.
+// The Horizontal Straightener moves the first curve, made a horizontal line, up with the pointer; the
+// Vertical Straightener the second curve (the first one's anchors share their y), made a vertical line,
+// right. Convert-to-Arc fits the first curve into the corner (0, 200) where its neighbours' tangents meet.
+// Parallelogram Ovalization needs parallel tangents: its path has anchor 1 at (100, 160) with vertical
+// handles, parallel to the vertical side that leads into anchor 0. Semi Ovalization makes the first curve a
+// half ellipse whose apex, a new anchor, follows the pointer: the path of 32,766 anchors gets 1 more.
 //
 // The floor is one copy of the path's segments out of the host (GetPathSegments of all anchors), measured
 // in the same run. Times are the thread's CPU time, so that other work on a shared machine does not count;
@@ -68,7 +74,9 @@ struct ToolFigures {
 
 // In the order of the tools' table.
 const char* const kTools[] = {"Segment Direct Edit tool", "Segment Edit tool", "Symmetric Edit tool",
-                              "Numeric Edit tool", "Arc Edit tool", "Stretch tool"};
+                              "Numeric Edit tool", "Arc Edit tool", "Stretch tool", "Horizontal Straightener tool",
+                              "Vertical Straightener tool", "Convert-to-Arc tool", "Parallelogram Ovalization tool",
+                              "Semi Ovalization tool"};
 std::map<int, ToolFigures> gResults;
 
 // The grabbed curve runs from anchor 0 (0, 100) to the smooth anchor 1 (100, 100), bulging up to y = 122.5
@@ -98,6 +106,10 @@ minihost::ObjectId addPath(minihost::Document& doc, int anchors, const CCPathSeg
 constexpr CCRealPoint kOnCurve{50, 122.5}; // t = 0.5 of the grabbed curve
 constexpr CCRealPoint kOnHandle{130, 70};  // anchor 1's out handle
 constexpr CCRealPoint kOnAnchor{100, 100}; // anchor 1
+constexpr CCRealPoint kOnSecondCurve{136.25, 33.75}; // t = 0.5 of the curve from anchor 1 to (150, -10)
+// Parallelogram Ovalization's anchor 1, and the middle of its first curve.
+constexpr CCPathSegment kParallelSecond{{100, 160}, {100, 190}, {100, 130}, 0};
+constexpr CCRealPoint kOnParallelCurve{61.25, 152.5};
 
 // A host with the plug-in started, the path in its document and the tool selected.
 struct Setup {
@@ -245,6 +257,32 @@ const DragCase kDragCases[] = {
      [](const std::vector<CCPathSegment>& s) {
          return s.size() == kAnchors && s[2].anchor.x == 50 && s[2].anchor.y == 150;
      }},
+    // Horizontal Straightener: anchors 0 and 1 at the pointer's y, the curve's handles retracted.
+    {6, 0, kFirst, kSecond, kOnCurve, {{50, 140}, {50, 150}},
+     [](const std::vector<CCPathSegment>& s) {
+         return s.size() == kAnchors && s[0].anchor.y == 150 && s[1].anchor.y == 150 && s[0].out.y == 150;
+     }},
+    // Vertical Straightener: anchors 1 and 2 at the pointer's x.
+    {7, 0, kFirst, kSecond, kOnSecondCurve, {{160, 33.75}, {170, 33.75}},
+     [](const std::vector<CCPathSegment>& s) {
+         return s.size() == kAnchors && s[1].anchor.x == 170 && s[2].anchor.x == 170 && s[1].out.x == 170;
+     }},
+    // Convert-to-Arc: anchor 0's out handle goes up the vertical tangent towards (0, 200).
+    {8, 0, kFirst, kSecond, kOnCurve, {{50, 140}, {50, 150}},
+     [](const std::vector<CCPathSegment>& s) {
+         return s.size() == kAnchors && s[0].out.x == 0 && s[0].out.y > 100;
+     }},
+    // Parallelogram Ovalization: the arc into the corner (0, 160); anchor 1's in handle turns horizontal.
+    {9, 0, kFirst, kParallelSecond, kOnParallelCurve, {{55, 150}, {60, 145}},
+     [](const std::vector<CCPathSegment>& s) {
+         return s.size() == kAnchors && s[0].out.x == 0 && s[1].in.y == 160;
+     }},
+    // Semi Ovalization: the new anchor 1 at (50, 127.5), the drag's height over the chord.
+    {10, 1, kFirst, kSecond, kOnCurve, {{50, 140}, {50, 150}},
+     [](const std::vector<CCPathSegment>& s) {
+         return s.size() == kAnchors && std::abs(s[1].anchor.x - 50) < 1e-9 &&
+                std::abs(s[1].anchor.y - 127.5) < 1e-9;
+     }},
 };
 
 void BM_SegmentToolDragStepLater(benchmark::State& state)
@@ -281,9 +319,9 @@ void printSummary()
     std::printf("\nSegment tools on a path of %d anchors after the step (microseconds of CPU time; wall = wall-clock\n"
                 "median; floor = one copy of the path out of the host before the step; ratio = median / floor)\n",
                 kAnchors);
-    std::printf("%-26s %-18s %11s %11s %11s %9s %9s\n", "tool", "timed", "median", "p99", "wall", "floor", "ratio");
+    std::printf("%-30s %-18s %11s %11s %11s %9s %9s\n", "tool", "timed", "median", "p99", "wall", "floor", "ratio");
     for (const auto& [tool, f] : gResults)
-        std::printf("%-26s %-18s %11.1f %11.1f %11.1f %9.2f %9.1f%s\n", kTools[tool],
+        std::printf("%-30s %-18s %11.1f %11.1f %11.1f %9.2f %9.1f%s\n", kTools[tool],
                     tool == 3 ? "click (down + up)" : "drag step", f.median, f.p99, f.wallMedian, f.floor,
                     f.median / f.floor, f.edited ? "" : "  (the path did not change!)");
     if (gResults.count(3) != 0)
