@@ -110,6 +110,9 @@ CCErr InsertPathSegments(CCArtHandle path, int16_t index, int16_t count, const C
         p->segments.insert(p->segments.begin() + index, segments, segments + count);
         p->selection.insert(p->selection.begin() + index, static_cast<std::size_t>(count),
                             std::int16_t(kCCSegmentNotSelected));
+        // New anchors come unselected, so a path selected as a whole is not any more.
+        if (count > 0 && (p->attrs & kCCArtFullySelected))
+            doc->setAttrs(p->id, kCCArtFullySelected, 0);
         return kCCNoErr;
     });
 }

@@ -103,6 +103,7 @@ struct RoughenSegSettings {     // Stretch
     double increment = 2;       // what Shift adds to the width, and Option takes off, at each drag step
     std::int32_t tempWidth = 1; // the width the modifiers reach is dropped at mouse-up (else it is kept)
     double currentWidth = 20;   // the width of the running press, shown in the cursor label
+    double pressLength = -1;    // the pressed closed path's length, measured once a press (-1: not yet)
 };
 
 struct DirectionSettings { // Path Angling, Segment Angling

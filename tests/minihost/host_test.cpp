@@ -689,6 +689,37 @@ TEST_F(DocumentSuites, ReverseAndAnchorSelectionFollowTheDocumentRules)
     EXPECT_EQ(path.GetPathSegmentCount(toHandle(g), &state), kCCBadParameterErr) << "a group is not a path";
 }
 
+// Selected "as a whole" follows the anchors: every anchor selected one call at a time makes it (the counts kept
+// between calls stay right when something else changes the path in between), an unselected anchor inserted or
+// one anchor cleared takes it away, while the path stays selected.
+TEST_F(DocumentSuites, WholeSelectionFollowsTheAnchors)
+{
+    ObjectId g = add(kCCGroupArt, group(layer1), "g");
+    ObjectId id = addPath(g, "p", {corner(0, 0), corner(5, 0), corner(9, 9), corner(9, 0)});
+    CCArtHandle p = toHandle(id);
+    auto whole = [&] { return (doc.get(id)->attrs & kCCArtFullySelected) != 0; };
+    for (int16_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(whole(), i == 3) << "anchor 3 was selected by another change before the call on anchor 2";
+        ASSERT_EQ(path.SetPathSegmentSelected(p, i, kCCSegmentInAndOutSelected), kCCNoErr);
+        if (i == 1) // a change between the calls: the count is taken again
+            doc.edit(id)->selection[3] = kCCSegmentPointSelected;
+    }
+    EXPECT_TRUE(whole());
+    EXPECT_EQ(doc.get(g)->attrs & kCCArtFullySelected, kCCArtFullySelected);
+    const CCPathSegment added = corner(2, 2);
+    ASSERT_EQ(path.InsertPathSegments(p, 1, 1, &added), kCCNoErr);
+    EXPECT_FALSE(whole()) << "the new anchor is not selected";
+    EXPECT_EQ(doc.get(id)->attrs & kCCArtSelected, kCCArtSelected);
+    EXPECT_EQ(doc.get(g)->attrs & kCCArtFullySelected, 0);
+    ASSERT_EQ(path.SetPathSegmentSelected(p, 1, kCCSegmentPointSelected), kCCNoErr);
+    EXPECT_TRUE(whole());
+    ASSERT_EQ(path.SetPathSegmentSelected(p, 4, kCCSegmentNotSelected), kCCNoErr);
+    EXPECT_FALSE(whole());
+    for (int16_t i = 0; i < 5; ++i)
+        ASSERT_EQ(path.SetPathSegmentSelected(p, i, kCCSegmentNotSelected), kCCNoErr);
+    EXPECT_EQ(doc.get(id)->attrs & kCCArtSelected, 0) << "no anchor selected: not selected";
+}
+
 TEST_F(DocumentSuites, StaleHandlesAfterDisposeAreRefused)
 {
     ObjectId g = add(kCCGroupArt, group(layer1), "g");

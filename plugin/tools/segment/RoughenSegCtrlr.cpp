@@ -87,7 +87,7 @@ CCErr writeStretch(ArtHandle path, SegmentBuffer& segments, const StretchEdit& e
 CCErr stretchAtHit(const ToolHit& hit)
 {
     CurvicraftGlobals* g = globals();
-    const RoughenSegSettings& settings = g->roughenSeg;
+    RoughenSegSettings& settings = g->roughenSeg;
     SegmentBuffer segments;
     if (CCErr err = segments.readPath(hit.path, kStretchBufferName))
         return err;
@@ -97,10 +97,17 @@ CCErr stretchAtHit(const ToolHit& hit)
     CCBool32 closed = 0;
     if (CCErr err = sPath->GetPathClosed(hit.path, &closed))
         return err;
+    // Every step starts from the press's path, so its length is measured once a press.
     double pathLength = 0;
-    if (closed)
-        if (CCErr err = sPath->GetPathLength(hit.path, &pathLength, 1.0))
-            return err;
+    if (closed) {
+        if (settings.pressLength < 0) {
+            double measured = 0;
+            if (CCErr err = sPath->GetPathLength(hit.path, &measured, 1.0))
+                return err;
+            settings.pressLength = measured;
+        }
+        pathLength = settings.pressLength;
+    }
     StretchRequest request{.onAnchor = hit.part == HitPart::Anchor,
                            .index = hit.segmentIndex,
                            .t = hit.t,
@@ -167,6 +174,7 @@ CCErr roughenSegMouseDown(CCToolMessage* message)
 {
     CurvicraftGlobals* g = globals();
     g->reselectOnDrag = 0;
+    g->roughenSeg.pressLength = -1;
     ToolHit hit;
     bool picked = false;
     if (CCErr err = pickSegmentHit(message, hit, picked))
