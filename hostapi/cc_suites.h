@@ -188,6 +188,8 @@ typedef struct CCUserSuite {
     CCErr (*NumberToString)(double value, int16_t precision, char* buffer, int32_t capacity);
     /* Shows a question; the user answers yes (1) or no (0). */
     CCErr (*YesNoAlert)(const char* text, CCBool32* yes);
+    /* The wall clock in whole seconds since an arbitrary origin (a session's `wait` advances it). */
+    CCErr (*GetClockSeconds)(int64_t* seconds);
 } CCUserSuite;
 
 /* ---- Documents and art -------------------------------------------------------------------------- */
@@ -354,6 +356,13 @@ typedef struct CCExpandSuite {
     /* Replaces the object by what it draws: with kCCExpandStroke a stroked path becomes a filled outline. */
     CCErr (*Expand)(CCArtHandle art, int32_t flags, int32_t steps);
 } CCExpandSuite;
+
+typedef struct CCPathfinderSuite {
+    /* Crops the selection: within each selected clip group the other paths are intersected with its topmost
+     * path (curves kept, holes and compound paths honoured); the results go into the group's container and the
+     * group with its mask is disposed. Selected art outside clip groups is left as it is. */
+    CCErr (*CropSelection)(void);
+} CCPathfinderSuite;
 
 /* ---- Tools, hit testing, undo, views and annotations --------------------------------------------- */
 

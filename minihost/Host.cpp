@@ -215,6 +215,7 @@ Host::Host(HostOptions options) : impl_(std::make_unique<Impl>())
     addSuite(kCCLayerSuite, kCCLayerSuiteVersion, &suites::layer());
     addSuite(kCCGroupSuite, kCCGroupSuiteVersion, &suites::group());
     addSuite(kCCExpandSuite, kCCExpandSuiteVersion, &suites::expand());
+    addSuite(kCCPathfinderSuite, kCCPathfinderSuiteVersion, &suites::pathfinder());
     addSuite(kCCToolSuite, kCCToolSuiteVersion, &suites::tool());
     addSuite(kCCHitTestSuite, kCCHitTestSuiteVersion, &suites::hitTest());
     addSuite(kCCUndoSuite, kCCUndoSuiteVersion, &suites::undo());

@@ -66,5 +66,7 @@ void updateLiveEffects(Host& host);
 // Lets time pass: every active timer whose period runs out gets "AI Timer" / "AI Go", in order of time.
 // Ticks are sixtieths of a second.
 CCErr waitTicks(Host& host, std::int64_t ticks);
+// The host's clock in ticks: it moves only when time is let pass, so runs are repeatable.
+std::int64_t clockTicks();
 
 } // namespace minihost

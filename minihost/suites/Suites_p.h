@@ -29,6 +29,7 @@ const CCTransformArtSuite& transformArt();
 const CCLayerSuite& layer();
 const CCGroupSuite& group();
 const CCExpandSuite& expand();
+const CCPathfinderSuite& pathfinder();
 const CCFilterSuite& filter();
 const CCMenuSuite& menu();
 const CCActionManagerSuite& actionManager();

@@ -154,4 +154,9 @@ CCErr waitTicks(Host& host, std::int64_t ticks)
     return first;
 }
 
+std::int64_t clockTicks()
+{
+    return suites::state().now;
+}
+
 } // namespace minihost

@@ -1,6 +1,7 @@
 // User alerts, questions, cursors and number formatting. minihost shows alerts as "alert TEXT",
 // questions as "confirm TEXT" (answered from the queue a session fills, yes when it is empty) and
 // cursor changes as "cursor ID".
+#include "LiveEffects.h"
 #include "SuiteSupport_p.h"
 #include "Suites_p.h"
 
@@ -132,6 +133,14 @@ CCErr YesNoAlert(const char* text, CCBool32* yes)
     });
 }
 
+CCErr GetClockSeconds(std::int64_t* seconds)
+{
+    if (!seconds)
+        return kCCBadParameterErr;
+    *seconds = clockTicks() / 60;
+    return kCCNoErr;
+}
+
 } // namespace
 
 void queueConfirmAnswer(bool yes)
@@ -142,7 +151,7 @@ void queueConfirmAnswer(bool yes)
 const CCUserSuite& user()
 {
     static const CCUserSuite table{ErrorAlert, CreateCursorResourceMgr, DisposeCursorResourceMgr, SetCursor,
-                                   NumberToString, YesNoAlert};
+                                   NumberToString, YesNoAlert, GetClockSeconds};
     return table;
 }
 

@@ -27,6 +27,7 @@ const CCTransformArtSuite* sTransformArt = nullptr;
 const CCLayerSuite* sLayer = nullptr;
 const CCGroupSuite* sGroup = nullptr;
 const CCExpandSuite* sExpand = nullptr;
+const CCPathfinderSuite* sPathfinder = nullptr;
 const CCToolSuite* sTool = nullptr;
 const CCHitTestSuite* sHitTest = nullptr;
 const CCUndoSuite* sUndo = nullptr;
@@ -74,6 +75,7 @@ SuiteEntry gMainSuites[] = {
     CC_ROW(sLayer, kCCLayerSuite, kCCLayerSuiteVersion),
     CC_ROW(sGroup, kCCGroupSuite, kCCGroupSuiteVersion),
     CC_ROW(sExpand, kCCExpandSuite, kCCExpandSuiteVersion),
+    CC_ROW(sPathfinder, kCCPathfinderSuite, kCCPathfinderSuiteVersion),
     CC_ROW(sTool, kCCToolSuite, kCCToolSuiteVersion),
     CC_ROW(sHitTest, kCCHitTestSuite, kCCHitTestSuiteVersion),
     CC_ROW(sUndo, kCCUndoSuite, kCCUndoSuiteVersion),

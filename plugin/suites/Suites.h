@@ -41,6 +41,7 @@ extern const CCTransformArtSuite* sTransformArt;
 extern const CCLayerSuite* sLayer;
 extern const CCGroupSuite* sGroup;
 extern const CCExpandSuite* sExpand;
+extern const CCPathfinderSuite* sPathfinder;
 extern const CCToolSuite* sTool;
 extern const CCHitTestSuite* sHitTest;
 extern const CCUndoSuite* sUndo;
