@@ -393,6 +393,7 @@ typedef struct CCToolSuite {
 enum {
     kCCHitAll = 0,        /* anything: anchors, handles of selected paths, curves, fills, other art */
     kCCHitSnapPoints = 3, /* the whole document, snapping to anchors and centre points, locked art too */
+    kCCHitAnchors = 4,    /* anchors of visible, unlocked art only: where a drawn point snaps */
     kCCHitTool = 8        /* paths only: anchors, handles of selected paths, curves; the point snaps to anchors */
 };
 

@@ -27,6 +27,7 @@ typedef int32_t CCErr;
 #define kCCCantAcquireErr CC_FOURCC('!', 'A', 'c', 'q')     /* host: acquisition refused */
 #define kCCNotImplementedErr CC_FOURCC('!', 'I', 'M', 'P')  /* host: the service is not offered */
 #define kCCTooManySegmentsErr CC_FOURCC('S', 'E', 'G', 'M') /* more anchors than a path can hold */
+#define kCCLayerLockedErr CC_FOURCC('L', 'c', 'k', 'L')     /* host: new art on a locked or hidden layer */
 #define kCCNoDocumentErr CC_FOURCC('?', 'D', 'O', 'C')
 #define kCCCantErr CC_FOURCC('C', 'A', 'N', 'T')
 

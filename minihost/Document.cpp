@@ -474,6 +474,8 @@ void Document::settleSelectionCounts()
         const Counted now{a ? a->parent : 0, a ? a->attrs & kSelectionBits : 0};
         if (now.parent == was.parent && now.bits == was.bits)
             continue;
+        if (now.bits != was.bits)
+            ++selectionStamp_;
         count(was, -1);
         count(now, +1);
     }

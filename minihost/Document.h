@@ -226,7 +226,20 @@ public:
     void settleSelectionCounts();
     // Forgets the pending counter changes: the journal calls it after putting back a transaction's start,
     // which was settled.
-    void dropPendingCounts() { uncounted_.clear(); }
+    void dropPendingCounts()
+    {
+        if (!uncounted_.empty())
+            ++selectionStamp_; // a put-back state may select differently; telling too often is harmless
+        uncounted_.clear();
+    }
+    // Changes whenever an object's selection may have changed (it may also change when it did not).
+    std::uint64_t selectionStamp()
+    {
+        settleSelectionCounts();
+        return selectionStamp_;
+    }
+    // The stamp the host last told the plug-in's selection notifiers about.
+    std::uint64_t selectionNotified = 0;
 
 private:
     void touch(Art& art);
@@ -262,6 +275,7 @@ private:
     ObjectId resultStore_ = 0;
     // Every change of an object counts here; a cached figure stays valid while the count is the same.
     std::uint64_t mutations_ = 0;
+    std::uint64_t selectionStamp_ = 0;
     struct SelectionTally {
         ObjectId path = 0;
         const Art* art = nullptr;

@@ -107,7 +107,7 @@ class HitScan {
         if (!box.near(p_, tol_)) // most paths of a document end here
             return false;
         const bool selected = (path.attrs & kCCArtSelected) != 0;
-        bool handles = request_ != kCCHitSnapPoints && selected != hiddenHandles_;
+        bool handles = searchesHandles() && selected != hiddenHandles_;
         if (hiddenHandles_ && !handles)
             return false;
         bool closed = path.closed;
@@ -160,10 +160,10 @@ class HitScan {
                     }
                 }
             }
-            if (i > 0 && !hiddenHandles_)
+            if (i > 0 && !hiddenHandles_ && request_ != kCCHitAnchors)
                 tryCurve(segs[i - 1], s, i);
         }
-        if (closed && n > 1 && !hiddenHandles_)
+        if (closed && n > 1 && !hiddenHandles_ && request_ != kCCHitAnchors)
             tryCurve(segs[n - 1], segs[0], 0); // the closing curve is curve 0
 
         auto found = [&](int16_t part, int64_t segment, CCRealPoint at, double t) {
@@ -223,7 +223,7 @@ class HitScan {
     // The second search: only the handles of unselected paths, which a host does not draw but still finds
     // when nothing it draws is under the point (a tool can read another path's handle that way).
     void searchHiddenHandles() { hiddenHandles_ = true; }
-    bool searchesHandles() const { return request_ != kCCHitSnapPoints; }
+    bool searchesHandles() const { return request_ != kCCHitSnapPoints && request_ != kCCHitAnchors; }
 
   private:
     bool hiddenHandles_ = false;

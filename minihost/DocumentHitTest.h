@@ -9,6 +9,7 @@
 // Requests:
 //   kCCHitAll         anchors, handles, curves, fills of filled paths
 //   kCCHitSnapPoints  anchors, centre points of closed paths, curves; locked objects too
+//   kCCHitAnchors     anchors only (a drawing tool's point snaps to them)
 //   kCCHitTool        anchors, handles, curves
 // The hit point is the anchor or handle hit, or the nearest point on the curve with its parameter t; a
 // curve is numbered by its end anchor, so the closing curve of a closed path is curve 0.

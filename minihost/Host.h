@@ -104,6 +104,9 @@ public:
     // ---- services ----
     // Broadcasts a notifier type to every active notifier registered for it.
     CCErr notify(const char* type, void* data);
+    // Tells the plug-in's selection notifiers when the selection changed since they were last told (every
+    // message and session command does this on its way out).
+    void notifySelectionChange();
     std::vector<HeldBlock> heldBlocks() const;
     int contextDepth() const; // pushed application contexts not yet popped
 

@@ -113,6 +113,10 @@ struct Host::Impl {
     // its own), then redraws when it was a tool event or a redraw was asked for. Nested messages (sent
     // while the plug-in handles one) are delivered plainly.
     CCErr runTopLevel(const char* caller, const char* selector, const std::function<CCErr()>& body);
+    // Once a message or command has changed the selection (outside a press), "AI Art Selection Changed
+    // Notifier" goes to the active notifiers of that type, as the application tells plug-ins after every
+    // command that changed what is selected.
+    void notifySelectionChange();
 
     // ---- the document view ----
     double zoom = 1;

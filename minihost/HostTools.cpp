@@ -130,7 +130,29 @@ CCErr Host::Impl::runTopLevel(const char* caller, const char* selector, const st
         redraw();
     if (extensions)
         extensions->deliverPending();
+    if (std::strcmp(caller, kCCNotifierCaller) != 0)
+        notifySelectionChange();
     return err;
+}
+
+void Host::notifySelectionChange()
+{
+    impl_->notifySelectionChange();
+}
+
+void Host::Impl::notifySelectionChange()
+{
+    if (!document || pressing || topLevel > 0 || dialogHeld || !pluginServing())
+        return;
+    const std::uint64_t stamp = document->selectionStamp();
+    if (stamp == document->selectionNotified)
+        return;
+    document->selectionNotified = stamp;
+    bool listened = false;
+    for (const Notifier& n : notifiers)
+        listened = listened || (n.active && n.type == kCCArtSelectionChangedNotifier);
+    if (Host* host = Host::current(); listened && host && &host->impl() == this)
+        host->notify(kCCArtSelectionChangedNotifier, nullptr);
 }
 
 void Host::Impl::redraw()

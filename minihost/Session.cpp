@@ -1,7 +1,7 @@
 // The session commands, one table entry each (Session::commands()):
 //   new [WIDTH HEIGHT]   open FILE   save FILE   render FILE   print [ID...]
 //   select all | none | ID...        anchors ID S0 S1 ...       units pt|in|cm|mm|px|H   zoom FACTOR
-//   view LEFT TOP (the document point at the view's top left)
+//   view LEFT TOP (the document point at the view's top left)   layer "NAME" (where new art goes)
 //   tool "TITLE" | none (the host's own tool)   press|drag|release|click|move X Y [shift] [alt]   undo   redo
 //   answer yes|no (the next confirmation)   menu "TITLE" (a filter or an Effect menu item)
 //   panel EVENT-TYPE ["PAYLOAD"]   panel-ready auto|manual
@@ -360,6 +360,21 @@ void cmdView(Session& s, const Session::Words& args)
     s.host().setViewOrigin({Session::number(args[0], "left"), Session::number(args[1], "top")});
 }
 
+// layer "NAME": the layer new art goes to, as clicking a layer in the layers panel makes it current.
+void cmdLayer(Session& s, const Session::Words& args)
+{
+    Document& doc = s.document();
+    std::string names;
+    for (const Layer& l : doc.layers()) {
+        if (l.name == args[0]) {
+            doc.setCurrentLayer(l.id);
+            return;
+        }
+        names += (names.empty() ? "\"" : ", \"") + l.name + "\"";
+    }
+    throw ScriptError("no layer \"" + args[0] + "\" (the layers: " + names + ")");
+}
+
 void cmdUndo(Session& s, const Session::Words&)
 {
     s.document();
@@ -496,6 +511,7 @@ const std::vector<Session::Command>& Session::commands()
         {"move", "move X Y [shift] [alt]", 2, 4, cmdMove},
         {"zoom", "zoom FACTOR", 1, 1, cmdZoom},
         {"view", "view LEFT TOP", 2, 2, cmdView},
+        {"layer", "layer \"NAME\"", 1, 1, cmdLayer},
         {"undo", "undo", 0, 0, cmdUndo},
         {"redo", "redo", 0, 0, cmdRedo},
         {"answer", "answer yes|no", 1, 1, cmdAnswer},
@@ -560,6 +576,7 @@ void Session::execute(const Words& words)
     if (n < cmd->minArgs || (cmd->maxArgs >= 0 && n > cmd->maxArgs))
         throw ScriptError(std::string("usage: ") + cmd->usage);
     cmd->run(*this, args);
+    host_.notifySelectionChange(); // a command that changed the selection is told like any other
 }
 
 void Session::finish()

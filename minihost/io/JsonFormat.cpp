@@ -101,6 +101,10 @@ class Reader {
                 visible = boolean(*v, ptr + "/visible");
             ids[i] = doc->addLayer(name, editable, visible);
         }
+        // "current": true names the layer new art goes to (the topmost one when no layer says so).
+        for (std::size_t i = 0; i < layers.size(); ++i)
+            if (const Json* v = optional(layers[i], "current"); v && boolean(*v, "/layers/" + std::to_string(i) + "/current"))
+                doc->setCurrentLayer(ids[i]);
         for (std::size_t i = 0; i < layers.size(); ++i) {
             std::string ptr = "/layers/" + std::to_string(i);
             if (const Json* art = optional(layers[i], "art"))
@@ -545,6 +549,8 @@ std::string write(const Document& doc, const std::string& file)
         l["name"] = it->name;
         l["editable"] = it->editable;
         l["visible"] = it->visible;
+        if (it->id == doc.currentLayer() && it->id != ls.front().id)
+            l["current"] = true;
         Json art = Json::array();
         io::DismantleOnExit artGuard{art};
         std::vector<ObjectId> ids = doc.children(it->group);

@@ -723,6 +723,7 @@ class Reader {
         // Top-level layer groups become layers; other top-level content is gathered into layers between them.
         struct LayerSource {
             std::string name;
+            std::string id;
             bool editable = true, visible = true;
             std::uint32_t element = XmlText::kNone;
             std::vector<std::uint32_t> nodes;
@@ -730,10 +731,14 @@ class Reader {
         };
         std::vector<LayerSource> sources;
         bool lastWasLayer = true;
+        std::string currentLayer; // the id the editor's view settings name as the layer to draw on
         for (std::uint32_t c = els[root.e].firstChild; c != XmlText::kNone; c = els[c].nextSibling) {
             Node n = node(c);
+            if (xml_.name(c) == "sodipodi:namedview")
+                currentLayer = n.attr("inkscape:current-layer");
             if (xml_.name(c) == "g" && std::string_view(n.attr("inkscape:groupmode")) == "layer") {
                 LayerSource s;
+                s.id = n.attr("id");
                 s.name = n.attr("inkscape:label");
                 if (s.name.empty())
                     s.name = n.attr("id");
@@ -762,8 +767,12 @@ class Reader {
 
         // Bottom first in the file; the document adds each new layer below the others.
         std::vector<ObjectId> groups(sources.size());
-        for (std::size_t i = sources.size(); i-- > 0;)
-            groups[i] = doc_->layer(doc_->addLayer(sources[i].name, sources[i].editable, sources[i].visible))->group;
+        for (std::size_t i = sources.size(); i-- > 0;) {
+            const ObjectId layer = doc_->addLayer(sources[i].name, sources[i].editable, sources[i].visible);
+            groups[i] = doc_->layer(layer)->group;
+            if (!currentLayer.empty() && sources[i].id == currentLayer)
+                doc_->setCurrentLayer(layer);
+        }
         for (std::size_t i = 0; i < sources.size(); ++i) {
             if (sources[i].element != XmlText::kNone)
                 source_->layerElements.emplace(groups[i], sources[i].element);

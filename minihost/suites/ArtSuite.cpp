@@ -111,6 +111,11 @@ CCErr NewArt(int16_t type, int16_t paintOrder, CCArtHandle prep, CCArtHandle* ne
     ObjectId ref;
     if (CCErr err = resolvePrep(*doc, paintOrder, prep, ref))
         return err;
+    // New art never lands on a layer the user locked or hid, as the application refuses to draw there.
+    const Art* place = ref != 0 ? doc->get(ref) : nullptr;
+    const Layer* layer = doc->layer(place ? place->layer : doc->currentLayer());
+    if (layer && (!layer->editable || !layer->visible))
+        return kCCLayerLockedErr;
     return guarded([&] {
         ObjectId id = doc->create(type, paintOrder, ref);
         if (id == 0)

@@ -23,7 +23,7 @@ CCErr HitTest(CCArtHandle art, const CCRealPoint* point, int32_t request, CCHitD
         return kCCCantErr;
     if (!point || !hit || !std::isfinite(point->x) || !std::isfinite(point->y))
         return kCCBadParameterErr;
-    if (request != kCCHitAll && request != kCCHitSnapPoints && request != kCCHitTool)
+    if (request != kCCHitAll && request != kCCHitSnapPoints && request != kCCHitAnchors && request != kCCHitTool)
         return kCCBadParameterErr;
     Document* doc = currentDocument();
     if (!doc)

@@ -960,3 +960,34 @@ TEST(Cli, InfoPrintsTheTreeAndExitStatusesTellFailures)
 }
 
 } // namespace
+
+TEST(DocumentFile, FilesChooseTheLayerNewArtGoesTo)
+{
+    // SVG: the editor's view settings name it; no setting leaves the topmost layer current.
+    const std::string svg = R"~(<svg xmlns="http://www.w3.org/2000/svg" xmlns:inkscape="http://www.inkscape.org/namespaces/inkscape"
+     xmlns:sodipodi="http://sodipodi.sourceforge.net/DTD/sodipodi-0.dtd" width="200" height="100">
+  <sodipodi:namedview id="view" inkscape:current-layer="low"/>
+  <g inkscape:groupmode="layer" id="low" inkscape:label="Low"><path d="M0 0 L1 1"/></g>
+  <g inkscape:groupmode="layer" id="high" inkscape:label="High"/>
+</svg>)~";
+    auto doc = SvgFormat::read(svg, "current.svg");
+    ASSERT_NE(doc->layer(doc->currentLayer()), nullptr);
+    EXPECT_EQ(doc->layer(doc->currentLayer())->name, "Low");
+    std::string plain = svg;
+    plain.erase(plain.find("  <sodipodi:namedview"), plain.find("<g") - plain.find("  <sodipodi:namedview"));
+    auto plainDoc = SvgFormat::read(plain, "plain.svg");
+    ASSERT_NE(plainDoc->layer(plainDoc->currentLayer()), nullptr);
+    EXPECT_EQ(plainDoc->layer(plainDoc->currentLayer())->name, "High");
+
+    // JSON: "current": true, written back only for a layer other than the topmost.
+    const std::string json = R"~({ "format": "curvicraft-document", "version": 1, "units": "pt", "width": 10, "height": 10,
+  "layers": [ { "name": "Back", "current": true, "art": [] }, { "name": "Front", "art": [] } ] })~";
+    auto fromJson = JsonFormat::read(json, "current.json");
+    EXPECT_EQ(fromJson->layer(fromJson->currentLayer())->name, "Back");
+    const std::string written = JsonFormat::write(*fromJson, "again.json");
+    EXPECT_NE(written.find("\"current\""), std::string::npos);
+    auto back = JsonFormat::read(written, "again.json");
+    EXPECT_EQ(back->layer(back->currentLayer())->name, "Back");
+    back->setCurrentLayer(back->layers().front().id);
+    EXPECT_EQ(JsonFormat::write(*back, "top.json").find("\"current\""), std::string::npos);
+}
