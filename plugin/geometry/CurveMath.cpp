@@ -97,7 +97,11 @@ void updateCornerFlag(PathSegment& segment)
         e += kTwoPi;
     if (f < 0)
         f += kTwoPi;
-    segment.corner = std::fabs(e - f) >= kAngle05Deg ? 1 : 0;
+    // The directions are compared round the circle: 0.1 and 359.9 degrees are 0.2 degrees apart.
+    double apart = std::fabs(e - f);
+    if (apart > kPi)
+        apart = kTwoPi - apart;
+    segment.corner = apart >= kAngle05Deg ? 1 : 0;
 }
 
 bool isStraightBezier(const BezierCurve& curve)
