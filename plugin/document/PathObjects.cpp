@@ -50,4 +50,15 @@ CCErr makeRectanglePath(double x0, double y0, double x1, double y1, ArtHandle* r
     return err;
 }
 
+CCErr newPathOnCurrentLayer(ArtHandle* path)
+{
+    CCLayerHandle layer = nullptr;
+    if (CCErr err = sLayer->GetCurrentLayer(&layer))
+        return err;
+    ArtHandle layerArt = nullptr;
+    if (CCErr err = sArt->GetFirstArtOfLayer(layer, &layerArt))
+        return err;
+    return sArt->NewArt(kCCPathArt, kCCPlaceInsideOnTop, layerArt, path);
+}
+
 } // namespace curvicraft

@@ -1,4 +1,4 @@
-// Whole-path operations on document objects: stroke expansion and rectangles.
+// Whole-path operations on document objects: stroke expansion, rectangles and new paths.
 #pragma once
 
 #include "document/ArtModel.h"
@@ -16,5 +16,9 @@ CCErr expandStrokedPaths(CCMemoryHandle list, std::int32_t count, bool openOnly)
 // retracted handles and corner anchors, and stores it in *rectangle. The winding follows that corner
 // order, so x0 > x1 reverses it. Anchors the path had beyond the four are dropped.
 CCErr makeRectanglePath(double x0, double y0, double x1, double y1, ArtHandle* rectangle, ArtHandle path);
+
+// A new path with no anchors on top of the current layer's art (inside the layer's first object), in the
+// document's current style. The host refuses it on a locked or hidden layer; its code is returned.
+CCErr newPathOnCurrentLayer(ArtHandle* path);
 
 } // namespace curvicraft

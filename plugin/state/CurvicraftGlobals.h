@@ -25,6 +25,7 @@ struct CurvicraftGlobals {
     CCArtHandle tempArt = nullptr;
     CCArtHandle drawingPath = nullptr;
     std::int32_t drawingState = 0;
+    CCBool32 useStartDirection = 0; // Multi-Arc: this press began the first arc in the fixed start direction
     RealPoint pressPoint{};
     RealPoint currentPoint{};
     std::int32_t mirrorState = 0;

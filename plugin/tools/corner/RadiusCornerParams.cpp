@@ -4,7 +4,7 @@
 #include "suites/Suites.h"
 #include "tools/corner/CornerPress.h"
 #include "tools/corner/CornerSector.h"
-#include "tools/corner/LengthInfo.h"
+#include "settings/InfoText.h"
 #include "tools/framework/ToolDispatch.h"
 
 namespace curvicraft {

@@ -1,7 +1,7 @@
 #include "TwoLengthCornerParams.h"
 
 #include "settings/Units.h"
-#include "tools/corner/LengthInfo.h"
+#include "settings/InfoText.h"
 
 namespace curvicraft {
 
