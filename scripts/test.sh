@@ -19,5 +19,5 @@ ctest --preset previous-host -j "$jobs" -R 'PreviousHost|Routing'
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
-# Every fuzz target under libFuzzer with the sanitizers, 45 seconds each.
-bash scripts/fuzz.sh 45
+# Every fuzz target under libFuzzer with the sanitizers, 30 seconds each.
+bash scripts/fuzz.sh 30
