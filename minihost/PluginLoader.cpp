@@ -59,6 +59,10 @@ CCErr findPlugin(const fs::path& dir, const std::string& name, PropertyList& out
 {
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
+        if (ec == std::errc::not_enough_memory) {
+            error = dir.string() + ": no memory to look at the plug-ins folder";
+            return kCCOutOfMemoryErr;
+        }
         error = dir.string() + ": plug-ins folder not found";
         return kCCCantErr;
     }
@@ -67,13 +71,25 @@ CCErr findPlugin(const fs::path& dir, const std::string& name, PropertyList& out
     if (fs::is_regular_file(dir / "PiPL.xml", ec))
         candidates.push_back(dir / "PiPL.xml");
     std::vector<fs::path> subdirs;
+    // A folder the system had no memory to list is a want of memory, not a missing plug-in.
+    auto outOfMemory = [&] {
+        if (ec != std::errc::not_enough_memory)
+            return false;
+        error = dir.string() + ": no memory to look through the plug-ins folder";
+        return true;
+    };
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         if (it->is_directory(ec))
             subdirs.push_back(it->path());
+    if (outOfMemory())
+        return kCCOutOfMemoryErr;
     std::sort(subdirs.begin(), subdirs.end());
-    for (const fs::path& sub : subdirs)
+    for (const fs::path& sub : subdirs) {
         if (fs::is_regular_file(sub / "PiPL.xml", ec))
             candidates.push_back(sub / "PiPL.xml");
+        else if (outOfMemory())
+            return kCCOutOfMemoryErr;
+    }
 
     std::string malformed;
     for (const fs::path& file : candidates) {
